@@ -1,0 +1,108 @@
+#include "core/adapter_connection.h"
+
+#include "core/global.h"
+#include "core/output.h"
+#include "device/D2XXUnit.h"
+
+#include <atomic>
+#include <mutex>
+
+#ifdef _WIN32
+#include <windows.h>
+#include <timeapi.h>
+#endif
+
+namespace {
+
+char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Reads one text of an adapter; false when the driver could not tell it.
+bool Query(FT_STATUS (*query)(uint32_t), uint32_t index, std::string &out)
+{
+    if (query(index) != ftd::Ok)
+        return false;
+    out = DeviceListText;
+    return true;
+}
+
+std::atomic<int> g_timingUsers{0};
+
+} // namespace
+
+bool IsProDescription(std::string_view description)
+{
+    constexpr std::string_view pro = "DMX USB PRO";
+    if (description.size() != pro.size())
+        return false;
+    for (size_t i = 0; i < pro.size(); ++i)
+        if (AsciiUpper(description[i]) != pro[i])
+            return false;
+    return true;
+}
+
+std::vector<AdapterRow> ScanAdapters(uint8_t kind)
+{
+    std::vector<AdapterRow> rows;
+    uint32_t count = 0;
+    if (GetFTDeviceCount() == ftd::Ok)
+        count = DeviceCount;
+    for (uint32_t index = 0; index < count; ++index) {
+        AdapterRow row;
+        if (!Query(GetFTDeviceDescription, index, row.description) ||
+            !Query(GetFTDeviceSerialNo, index, row.serial))
+            continue;
+        if (IsProDescription(row.description) == (kind == itDMXPro))
+            rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+FT_STATUS OpenAdapter(const AdapterRow &row)
+{
+    DeferredDeviceReports reports;
+    std::lock_guard device(DeviceLock());
+    FT_STATUS status = row.serial.empty()
+                           ? Open_USB_Device_By_Device_Description(row.description)
+                           : Open_USB_Device_By_Serial_Number(row.serial);
+    if (status == ftd::Ok)
+        OpenGeneration.fetch_add(1);
+    return status;
+}
+
+uint8_t StopBitsFor(uint8_t kind) { return kind == itDMXOpen ? 2 : 1; }
+
+void ConfigureLine(uint8_t stopBitsCode)
+{
+    BaudRate = 250000;
+    SetDeviceBaudRate();
+    WordLength = 8;
+    StopBits = stopBitsCode;
+    SetDeviceDataCharacteristics();
+}
+
+void CloseAdapter(uint8_t kind)
+{
+    DeferredDeviceReports reports; // shown once the lock is released
+    std::lock_guard device(DeviceLock());
+    if (kind == itDMXPro)
+        SendProClosingMessage();
+    CloseDevice();
+}
+
+void BeginOutputTiming()
+{
+    if (g_timingUsers.fetch_add(1) == 0) {
+#ifdef _WIN32
+        timeBeginPeriod(1);
+#endif
+    }
+}
+
+void EndOutputTiming()
+{
+    if (g_timingUsers.fetch_sub(1) == 1) {
+#ifdef _WIN32
+        timeEndPeriod(1);
+#endif
+    }
+}
