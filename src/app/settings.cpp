@@ -1,0 +1,73 @@
+// Reading the settings file at start-up and writing it at shutdown.
+#include "app/main.h"
+#include "core/settings_file.h"
+
+#include <QSlider>
+
+#include <filesystem>
+
+namespace {
+std::filesystem::path NativePath(const QString &fileName)
+{
+    return std::filesystem::path(fileName.toStdWString());
+}
+} // namespace
+
+SettingsValues TfmMain::CollectSettings() const
+{
+    SettingsValues values;
+    values.main = MainFormPos;
+    values.universe = UniverseFormPos;
+    values.chaseIntensity = slChaseIntensity->value();
+    values.chaseDelay = slChaseDelay->value();
+    values.chaseGrouping = ChaseGrouping;
+    values.faderStart = FaderStart;
+    values.displayFormat = DisplayFormat;
+    values.startChannel = StartChannel;
+    values.endChannel = EndChannel;
+    values.frameDelay = FrameDelay;
+    values.startCode = OutputFrame.StartCode();
+    values.limitLength = LimitLength;
+    return values;
+}
+
+void TfmMain::LoadSettings()
+{
+    // Start from what the program holds now: an element the file lacks
+    // leaves its values as they are.
+    SettingsValues values = CollectSettings();
+    const SettingsResult result = ReadSettingsFile(NativePath(SettingsFileName), values);
+    if (!result.ok) {
+        SettingsFileBroken = true; // kept aside as .bak before the next save
+        PresentMessage(nullptr, QMessageBox::Critical, QString::fromStdString(result.errorText),
+                       QMessageBox::Ok, QMessageBox::Ok);
+        return;
+    }
+    MainFormPos = values.main;
+    UniverseFormPos = values.universe;
+    // Track bar positions: clamped by the bars, and their change handlers
+    // run as if the operator had moved them.
+    slChaseIntensity->setValue(values.chaseIntensity);
+    slChaseDelay->setValue(values.chaseDelay);
+    ChaseGrouping = values.chaseGrouping;
+    FaderStart = values.faderStart;
+    DisplayFormat = values.displayFormat;
+    StartChannel = values.startChannel;
+    EndChannel = values.endChannel;
+    FrameDelay = values.frameDelay;
+    OutputFrame.SetStartCode(values.startCode);
+    LimitLength = values.limitLength;
+}
+
+void TfmMain::SaveSettings()
+{
+    const SettingsValues values = CollectSettings();
+    const SettingsResult result =
+        WriteSettingsFile(NativePath(SettingsFileName), values, SettingsFileBroken);
+    if (!result.ok) {
+        PresentMessage(this, QMessageBox::Critical, QString::fromStdString(result.errorText),
+                       QMessageBox::Ok, QMessageBox::Ok);
+        return;
+    }
+    SettingsFileBroken = false;
+}

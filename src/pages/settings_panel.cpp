@@ -1,0 +1,140 @@
+// The output settings panel: channel range, frame interval, start code,
+// length limit, display format and "Defaults". Its handlers copy the
+// controls into the shared settings; the spin edits only ever hold values
+// inside their ranges, so the settings never take an intermediate value.
+#include "app/main.h"
+#include "pages/controls.h"
+#include "views/universe_data.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+
+void TfmMain::BuildSettingsPanel(QWidget *page)
+{
+    auto *channel = new QGroupBox(QStringLiteral("Channel"), page);
+    channel->setObjectName(QStringLiteral("AdvGroupBox5"));
+    channel->setGeometry(259, 77, 90, 73);
+    MakeLabel(channel, QStringLiteral("Start"), QRect(4, 20, 30, 22));
+    edStartChannel = MakeSpin(channel, "edStartChannel", {MinChannel, MaxChannel}, 1, true,
+                              QRect(33, 20, 53, 22));
+    MakeLabel(channel, QStringLiteral("End"), QRect(4, 44, 30, 22));
+    edEndChannel = MakeSpin(channel, "edEndChannel", {MinChannel, MaxChannel}, 512, true,
+                            QRect(33, 44, 53, 22));
+
+    auto *frame = new QGroupBox(QStringLiteral("Frame"), page);
+    frame->setObjectName(QStringLiteral("AdvGroupBox4"));
+    frame->setGeometry(355, 79, 117, 90);
+    MakeLabel(frame, QStringLiteral("Delay ms"), QRect(3, 19, 58, 22));
+    edFrameDelay = MakeSpin(frame, "edFrameDelay", {MinFrameDelay, MaxFrameDelay, 10, 100}, 30,
+                            false, QRect(60, 19, 53, 22));
+    MakeLabel(frame, QStringLiteral("Start Code"), QRect(3, 45, 58, 22));
+    edStartCode = MakeSpin(frame, "edStartCode", {0, 255}, 0, true, QRect(60, 45, 53, 22));
+    edStartCode->findChild<QLineEdit *>()->setAutoFillBackground(true);
+    cbLimitFrameLength = new QCheckBox(QStringLiteral("Limit Length"), frame);
+    cbLimitFrameLength->setObjectName(QStringLiteral("cbLimitFrameLength"));
+    cbLimitFrameLength->setGeometry(3, 68, 110, 20);
+
+    gbDisplayFormat = new QGroupBox(QStringLiteral("Display Format"), page);
+    gbDisplayFormat->setObjectName(QStringLiteral("gbDisplayFormat"));
+    gbDisplayFormat->setGeometry(260, 156, 89, 73);
+    DisplayFormatItems = new QButtonGroup(gbDisplayFormat);
+    const char *items[] = {"Decimal", "Hex", "Percent"};
+    for (int i = 0; i < 3; ++i) {
+        auto *radio = new QRadioButton(QString::fromLatin1(items[i]), gbDisplayFormat);
+        radio->setObjectName(QStringLiteral("rbDisplayFormat%1").arg(items[i]));
+        radio->setGeometry(6, 17 + i * 18, 80, 18);
+        DisplayFormatItems->addButton(radio, i);
+    }
+    DisplayFormatItems->button(0)->setChecked(true);
+
+    btLoadDefaults = new QPushButton(QStringLiteral("Defaults"), page);
+    btLoadDefaults->setObjectName(QStringLiteral("btLoadDefaults"));
+    btLoadDefaults->setGeometry(355, 185, 117, 25);
+    btLoadDefaults->setFocusPolicy(Qt::ClickFocus); // not a tab stop
+
+    connect(edStartChannel, &QSpinBox::valueChanged, this, &TfmMain::edStartChannelChange);
+    connect(edEndChannel, &QSpinBox::valueChanged, this, &TfmMain::edEndChannelChange);
+    connect(edFrameDelay, &QSpinBox::valueChanged, this, &TfmMain::SettingChanged);
+    connect(edStartCode, &QSpinBox::valueChanged, this, &TfmMain::SettingChanged);
+    connect(cbLimitFrameLength, &QCheckBox::toggled, this, &TfmMain::SettingChanged);
+    connect(DisplayFormatItems, &QButtonGroup::idClicked, this, &TfmMain::SettingChanged);
+    connect(btLoadDefaults, &QPushButton::clicked, this, &TfmMain::btLoadDefaultsClick);
+}
+
+void TfmMain::ColourStartCode()
+{
+    QLineEdit *text = edStartCode->findChild<QLineEdit *>();
+    QPalette palette = text->palette();
+    palette.setColor(QPalette::Base, OutputFrame.StartCode() != 0
+                                         ? QColor(Qt::yellow)
+                                         : edStartChannel->palette().color(QPalette::Base));
+    text->setPalette(palette);
+}
+
+void TfmMain::SettingChanged()
+{
+    if (Loading)
+        return;
+    StartChannel = edStartChannel->value();
+    EndChannel = edEndChannel->value();
+    FrameDelay = edFrameDelay->value();
+    OutputFrame.SetStartCode(static_cast<uint8_t>(edStartCode->value()));
+    ColourStartCode();
+    LimitLength = cbLimitFrameLength->isChecked();
+    const auto format = static_cast<uint8_t>(DisplayFormatItems->checkedId());
+    if (format != DisplayFormat) {
+        DisplayFormat = format;
+        RefreshUniverseView();
+    }
+    fmUniverseData->UpdateStatusBar();
+}
+
+void TfmMain::edStartChannelChange()
+{
+    if (Loading)
+        return;
+    if (edEndChannel->value() < edStartChannel->value())
+        edEndChannel->setValue(edStartChannel->value());
+    SettingChanged();
+}
+
+void TfmMain::edEndChannelChange()
+{
+    if (Loading)
+        return;
+    if (edEndChannel->value() < edStartChannel->value())
+        edStartChannel->setValue(edEndChannel->value());
+    SettingChanged();
+}
+
+void TfmMain::btLoadDefaultsClick()
+{
+    if (ConfirmDialog(QStringLiteral("This will reset all settings to their defaults.  Proceed?"),
+                      QMessageBox::Warning,
+                      QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    SetDefaultSettings();
+    ShowSettings();
+    ShowFaderStart(); // the fader page follows the first fader channel back to 1
+    RefreshUniverseView();
+}
+
+void TfmMain::ShowSettings()
+{
+    Loading = true;
+    edEndChannel->setValue(EndChannel);
+    edStartChannel->setValue(StartChannel);
+    edFrameDelay->setValue(FrameDelay);
+    edStartCode->setValue(OutputFrame.StartCode());
+    ColourStartCode();
+    cbLimitFrameLength->setChecked(LimitLength);
+    if (QAbstractButton *item = DisplayFormatItems->button(DisplayFormat))
+        item->setChecked(true);
+    Loading = false;
+}

@@ -1,0 +1,37 @@
+#include "pages/step_timer.h"
+
+StepTimer::StepTimer(QObject *parent) : QObject(parent)
+{
+    timer_.setSingleShot(true);
+    timer_.setTimerType(Qt::PreciseTimer);
+    connect(&timer_, &QTimer::timeout, this, &StepTimer::Tick);
+}
+
+void StepTimer::SetEnabled(bool enabled)
+{
+    enabled_ = enabled;
+    if (enabled_ && !inTick_)
+        timer_.start(interval_);
+    else
+        timer_.stop();
+}
+
+void StepTimer::SetInterval(int ms)
+{
+    if (ms == interval_)
+        return;
+    interval_ = ms;
+    if (enabled_ && !inTick_)
+        timer_.start(interval_);
+}
+
+void StepTimer::Tick()
+{
+    inTick_ = true;
+    if (handler_)
+        handler_();
+    inTick_ = false;
+    // The next wait starts after this tick's work, with the interval as it is now.
+    if (enabled_)
+        timer_.start(interval_);
+}

@@ -1,0 +1,34 @@
+// The chase timer: a timer of the user-interface thread whose next tick comes
+// one full interval after the previous tick's work has ended. Setting a
+// different interval while it is enabled restarts the wait; setting the same
+// one changes nothing.
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+
+class StepTimer : public QObject {
+    Q_OBJECT
+
+public:
+    explicit StepTimer(QObject *parent = nullptr);
+
+    void SetHandler(std::function<void()> handler) { handler_ = std::move(handler); }
+    void SetEnabled(bool enabled);
+    bool Enabled() const { return enabled_; }
+    void SetInterval(int ms);
+    int Interval() const { return interval_; }
+    // Runs one tick now, as the timer would; for tests.
+    void TickForTest() { Tick(); }
+
+private:
+    void Tick();
+
+    QTimer timer_;
+    std::function<void()> handler_;
+    int interval_ = 30;
+    bool enabled_ = false;
+    bool inTick_ = false;
+};
