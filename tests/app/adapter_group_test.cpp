@@ -1,0 +1,205 @@
+#include "main_window_fixture.h"
+
+#include "core/global.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+
+class AdapterGroup : public MainWindowTest {
+protected:
+    QStringList ListedDescriptions()
+    {
+        auto *list = Find<QComboBox>("edDongleList");
+        QStringList rows;
+        for (int i = 0; i < list->count(); ++i)
+            rows << list->itemText(i);
+        return rows;
+    }
+    QString ListedSerial(int row)
+    {
+        auto *list = Find<QComboBox>("edDongleList");
+        return list->model()->index(row, 1).data().toString();
+    }
+    void ClickOpenClose() { Find<QAction>("actUSBPort")->trigger(); }
+};
+
+TEST_F(AdapterGroup, ListsOnlyTheSelectedKind)
+{
+    driver.adapters = {{"DMX USB PRO", "PRO1"},
+                       {"FT232R USB UART", "A1"},
+                       {"dmx usb pro", "PRO2"},
+                       {"DMX USB PRO ", "A2"}};
+    Open();
+    EXPECT_TRUE(Find<QRadioButton>("RadioButton1")->isChecked());
+    EXPECT_EQ(ListedDescriptions(), (QStringList{"FT232R USB UART", "DMX USB PRO "}));
+    EXPECT_EQ(Find<QComboBox>("edDongleList")->currentIndex(), 0);
+    EXPECT_EQ(ListedSerial(0), "A1");
+
+    QTest::mouseClick(Find<QRadioButton>("RadioButton2"), Qt::LeftButton);
+    EXPECT_TRUE(Find<QAction>("actDMXPro")->isChecked());
+    EXPECT_FALSE(Find<QAction>("actDMXOpen")->isChecked());
+    EXPECT_EQ(InterfaceType, itDMXPro);
+    EXPECT_EQ(ListedDescriptions(), (QStringList{"DMX USB PRO", "dmx usb pro"}));
+}
+
+TEST_F(AdapterGroup, NoAdapterLeavesAnEmptyListAndOpenDisabled)
+{
+    Open();
+    auto *list = Find<QComboBox>("edDongleList");
+    EXPECT_EQ(list->count(), 0);
+    EXPECT_EQ(list->currentIndex(), -1);
+    EXPECT_FALSE(Find<QAction>("actUSBPort")->isEnabled());
+}
+
+TEST_F(AdapterGroup, FailedQueryLeavesTheAdapterOutAndShowsItsBox)
+{
+    driver.adapters = {{"First", "S1"}, {"Second", "S2", false, true}};
+    Open();
+    EXPECT_EQ(ListedDescriptions(), QStringList{"First"});
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(messages[0].text, "GetFTDeviceSerialNo - General IO error...");
+}
+
+TEST_F(AdapterGroup, OpenAndCloseStates)
+{
+    driver.adapters = {{"DMX USB PRO", "PRO1"}};
+    Open();
+    QTest::mouseClick(Find<QRadioButton>("RadioButton2"), Qt::LeftButton);
+    driver.Clear();
+
+    struct State {
+        bool open;
+        const char *caption;
+    };
+    auto expectState = [&](State s) {
+        EXPECT_EQ(PortOpen, s.open);
+        EXPECT_EQ(Find<QAction>("actUSBPort")->text(), s.caption);
+        EXPECT_EQ(Find<QComboBox>("edDongleList")->isEnabled(), !s.open);
+        EXPECT_EQ(Find<QAction>("actRescanPorts")->isEnabled(), !s.open);
+        EXPECT_TRUE(Find<QAction>("actUSBPort")->isEnabled());
+        EXPECT_EQ(window->OutputTimer().Enabled(), s.open);
+    };
+    FrameDelay = 40;
+    ClickOpenClose();
+    expectState({true, "Close"});
+    EXPECT_EQ(window->OutputTimer().Interval(), 40);
+    auto calls = driver.Calls();
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(calls[0].name, "FT_OpenEx");
+    EXPECT_EQ(calls[0].text, "PRO1");
+    EXPECT_EQ(calls[1].args, std::vector<uint64_t>{250000});
+    EXPECT_EQ(calls[2].args, (std::vector<uint64_t>{8, 1, 0}));
+
+    ClickOpenClose();
+    expectState({false, "Open"});
+    // The last calls: the closing message in two writes, then the close.
+    calls = driver.Calls();
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(calls[calls.size() - 3].bytes, (std::vector<uint8_t>{0x7E, 0x05, 0x00, 0x00}));
+    EXPECT_EQ(calls[calls.size() - 2].bytes, std::vector<uint8_t>{0xE7});
+    EXPECT_EQ(calls.back().name, "FT_Close");
+}
+
+TEST_F(AdapterGroup, FailedOpenChangesNothing)
+{
+    driver.adapters = {{"FT232R USB UART", "A1"}};
+    Open();
+    driver.FailNext("FT_OpenEx", 2);
+    ClickOpenClose();
+    EXPECT_FALSE(PortOpen);
+    EXPECT_EQ(Find<QAction>("actUSBPort")->text(), "Open");
+    EXPECT_TRUE(Find<QComboBox>("edDongleList")->isEnabled());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "Open_USB_Device_By_Serial_Number - Device not found...");
+}
+
+TEST_F(AdapterGroup, EmptySerialOpensByDescription)
+{
+    driver.adapters = {{"Bench Adapter", ""}};
+    Open();
+    driver.Clear();
+    ClickOpenClose();
+    auto calls = driver.Calls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls[0].args, std::vector<uint64_t>{2});
+    EXPECT_EQ(calls[0].text, "Bench Adapter");
+}
+
+TEST_F(AdapterGroup, SwitchingKindWhileOpenClosesWithoutClosingMessage)
+{
+    driver.adapters = {{"FT232R USB UART", "A1"}, {"DMX USB PRO", "PRO1"}};
+    Open();
+    ClickOpenClose();
+    ASSERT_TRUE(PortOpen);
+    driver.Clear();
+    QTest::mouseClick(Find<QRadioButton>("RadioButton2"), Qt::LeftButton);
+    EXPECT_FALSE(PortOpen);
+    EXPECT_FALSE(window->OutputTimer().Enabled());
+    auto names = driver.CallNames();
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names[0], "FT_Close"); // closed the "DMX Open" way: no message
+    EXPECT_TRUE(driver.Written().empty());
+    EXPECT_EQ(ListedDescriptions(), QStringList{"DMX USB PRO"});
+}
+
+TEST_F(AdapterGroup, ChoosingTheSelectedKindDoesNothing)
+{
+    driver.adapters = {{"FT232R USB UART", "A1"}};
+    Open();
+    ClickOpenClose();
+    driver.Clear();
+    QTest::mouseClick(Find<QRadioButton>("RadioButton1"), Qt::LeftButton);
+    EXPECT_TRUE(PortOpen);
+    EXPECT_TRUE(Find<QRadioButton>("RadioButton1")->isChecked());
+    EXPECT_TRUE(driver.Calls().empty());
+}
+
+TEST_F(AdapterGroup, RescanRefillsTheList)
+{
+    driver.adapters = {{"FT232R USB UART", "A1"}};
+    Open();
+    driver.adapters.push_back({"FT232R USB UART", "A2"});
+    Find<QAction>("actRescanPorts")->trigger();
+    EXPECT_EQ(ListedDescriptions().size(), 2);
+    EXPECT_EQ(Find<QComboBox>("edDongleList")->currentIndex(), 0);
+}
+
+TEST_F(AdapterGroup, ClosingTheWindowEndsWithTheClosingMessage)
+{
+    driver.adapters = {{"DMX USB PRO", "PRO1"}};
+    Open();
+    QTest::mouseClick(Find<QRadioButton>("RadioButton2"), Qt::LeftButton);
+    ClickOpenClose();
+    ASSERT_TRUE(PortOpen);
+    QTest::qWait(100); // some frames go out
+    Close();
+    EXPECT_FALSE(PortOpen);
+    auto calls = driver.Calls();
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(calls.back().name, "FT_Close");
+    EXPECT_EQ(calls[calls.size() - 3].bytes, (std::vector<uint8_t>{0x7E, 0x05, 0x00, 0x00}));
+    EXPECT_EQ(calls[calls.size() - 2].bytes, std::vector<uint8_t>{0xE7});
+    EXPECT_TRUE(QFile::exists(SettingsFolder() + "Settings.xml"));
+}
+
+TEST_F(AdapterGroup, OutputThreadFailuresAreReportedOnceAndNeverHoldUpShutdown)
+{
+    driver.adapters = {{"FT232R USB UART", "A1"}};
+    Open();
+    FrameDelay = 30;
+    ClickOpenClose();
+    driver.FailAtRandom(1.0, 7); // unplugged while sending
+    QTest::qWait(200);
+    Pump();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "FT_SetBreakOn - General IO error...");
+    Close(); // the close fails as well; the window still ends in order
+    EXPECT_FALSE(PortOpen);
+}
+
+} // namespace
