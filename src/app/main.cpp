@@ -335,6 +335,7 @@ void TfmMain::FormShow()
     }
     ShowSettings();
     UpdateFaderPage();
+    ShowFaderStart(); // the start edit and values follow a FaderStart read from the file
     ChaseTimer->SetInterval(slChaseDelay->value() * 10);
     SelectInterface(itDMXOpen);
 }

@@ -73,7 +73,9 @@ void FrameTimer::Run(std::stop_token stop)
 {
     std::unique_lock lock(mutex_);
     workerId_ = std::this_thread::get_id();
-    uint64_t armedGeneration = generation_;
+    // Every start bumps the generation from 0, so a start made before this
+    // thread got here still arms a full first interval.
+    uint64_t armedGeneration = 0;
     Clock::time_point deadline{};
     while (!stop.stop_requested()) {
         if (!enabled_) {
