@@ -1,0 +1,20 @@
+// A stand-in for the vendor driver library, built as a loadable module: it
+// exports the eight driver calls, remembers the last one with its
+// arguments, and answers with a status the test sets.
+#pragma once
+
+#include <cstdint>
+
+struct FakeVendorCall {
+    char name[32];
+    uintptr_t args[4];
+};
+
+// What the module hands back through the out-arguments.
+inline constexpr const char *FakeSerial = "FAKE0001";
+inline constexpr uintptr_t FakeHandle = 0x5eed;
+inline constexpr uint32_t FakeCount = 3;
+
+// The module's own exports for the test: fake_last_call, fake_set_status.
+using FakeLastCallFn = FakeVendorCall *(*)();
+using FakeSetStatusFn = void (*)(uint32_t);
