@@ -1,0 +1,529 @@
+#include "core/settings_file.h"
+
+#include "core/xml_values.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <random>
+#include <system_error>
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Track bar ranges of the chaser's intensity and step time.
+constexpr int MaxChaseIntensity = 255;
+constexpr int MinChaseDelay = 2;
+constexpr int MaxChaseDelay = 200;
+
+// Values the table gives a present element whose attribute is missing or bad.
+constexpr int FileChaseIntensity = 127;
+constexpr int FileChaseDelay = 30;
+constexpr int FileChaseGrouping = 2;
+
+constexpr size_t ExcerptLength = 40;
+
+std::string PathText(const fs::path &path)
+{
+    const std::u8string text = path.u8string();
+    return {text.begin(), text.end()};
+}
+
+std::string Quoted(const fs::path &path)
+{
+    return "\"" + PathText(path) + "\"";
+}
+
+// ---- reading -------------------------------------------------------------
+
+// A byte read from the file keeps its low 8 bits; a value above max then
+// gives the fallback.
+uint8_t RangedByte(int32_t value, int max, int fallback)
+{
+    const auto byte = static_cast<uint8_t>(value & 0xFF);
+    return byte <= max ? byte : static_cast<uint8_t>(fallback);
+}
+
+// A hand-edited file may hold any number, but the pages index the level
+// buffers with the channel numbers, the fader start and the grouping, and the
+// output thread sizes frames from the end channel. So what is read is brought
+// into the range the rest of the program relies on:
+// - the chaser's intensity and step time are track bar positions and are
+//   clamped as a track bar clamps them;
+// - channels, fader start and frame delay are clamped to their ranges;
+//   a start above the end raises the end to it (the start wins, as when the
+//   operator raises the start in the settings panel);
+// - the grouping and the display format are list indexes: out of range they
+//   take the value a missing attribute gives (grouping 2, display format 0);
+// - bytes keep their low 8 bits first.
+// Window positions may be anything (negative on a monitor left of the primary).
+void ApplyDocument(const pugi::xml_node &root, SettingsValues &v)
+{
+    if (const pugi::xml_node windows = FirstChildElement(root, "Windows")) {
+        if (const pugi::xml_node main = FirstChildElement(windows, "Main")) {
+            v.present.main = true;
+            v.main.Top = ReadIntAttribute(main, "Top", 0);
+            v.main.Left = ReadIntAttribute(main, "Left", 0);
+        }
+        if (const pugi::xml_node universe = FirstChildElement(windows, "UniverseData")) {
+            v.present.universe = true;
+            v.universe.Top = ReadIntAttribute(universe, "Top", 0);
+            v.universe.Left = ReadIntAttribute(universe, "Left", 0);
+            v.universe.Height = ReadIntAttribute(universe, "Height", 0);
+            v.universe.Open = ReadBoolAttribute(universe, "Open", false);
+        }
+    }
+    if (const pugi::xml_node chaser = FirstChildElement(root, "Chaser")) {
+        v.present.chaser = true;
+        v.chaseIntensity = ClampInt(ReadIntAttribute(chaser, "Intensity", FileChaseIntensity), 0,
+                                    MaxChaseIntensity);
+        v.chaseDelay = ClampInt(ReadIntAttribute(chaser, "Delay", FileChaseDelay), MinChaseDelay,
+                                MaxChaseDelay);
+        v.chaseGrouping = RangedByte(ReadIntAttribute(chaser, "Grouping", FileChaseGrouping),
+                                     MaxChaseGrouping, FileChaseGrouping);
+    }
+    if (const pugi::xml_node faders = FirstChildElement(root, "Faders")) {
+        v.present.faders = true;
+        v.faderStart = ClampInt(ReadIntAttribute(faders, "Start", 1), MinFaderStart, MaxFaderStart);
+    }
+    if (const pugi::xml_node general = FirstChildElement(root, "General")) {
+        v.present.general = true;
+        v.displayFormat =
+            RangedByte(ReadIntChild(general, "DisplayFormat", 0), MaxDisplayFormat, 0);
+    }
+    if (const pugi::xml_node channel = FirstChildElement(root, "Channel")) {
+        v.present.channel = true;
+        v.startChannel =
+            ClampInt(ReadIntAttribute(channel, "Start", MinChannel), MinChannel, MaxChannel);
+        v.endChannel =
+            ClampInt(ReadIntAttribute(channel, "End", MaxChannel), MinChannel, MaxChannel);
+        if (v.endChannel < v.startChannel)
+            v.endChannel = v.startChannel;
+    }
+    if (const pugi::xml_node frame = FirstChildElement(root, "Frame")) {
+        v.present.frame = true;
+        v.frameDelay =
+            ClampInt(ReadIntAttribute(frame, "Delay", MinFrameDelay), MinFrameDelay, MaxFrameDelay);
+        v.startCode = static_cast<uint8_t>(ReadIntAttribute(frame, "StartCode", 0) & 0xFF);
+        v.limitLength = ReadBoolAttribute(frame, "LimitLength", false);
+    }
+}
+
+void AppendUtf8(std::string &out, uint32_t cp)
+{
+    // Same byte counts as the parser's own conversion, so its offsets fit.
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | ((cp >> 18) & 0x07));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// The parser reports its error offset in the UTF-8 text it converted the file
+// to; a file in another encoding is converted the same way for the report.
+std::string ReportText(std::string_view bytes, pugi::xml_encoding encoding)
+{
+    const auto *b = reinterpret_cast<const unsigned char *>(bytes.data());
+    const size_t n = bytes.size();
+    std::string out;
+    switch (encoding) {
+    case pugi::encoding_utf16_le:
+    case pugi::encoding_utf16_be: {
+        const bool le = encoding == pugi::encoding_utf16_le;
+        auto unit = [&](size_t i) -> uint32_t {
+            return le ? b[i] | (b[i + 1] << 8) : (b[i] << 8) | b[i + 1];
+        };
+        for (size_t i = 0; i + 1 < n;) {
+            const uint32_t lead = unit(i);
+            i += 2;
+            if (lead < 0xD800 || lead >= 0xE000) {
+                AppendUtf8(out, lead);
+            } else if (lead < 0xDC00 && i + 1 < n) {
+                const uint32_t trail = unit(i);
+                if (trail >= 0xDC00 && trail < 0xE000) {
+                    AppendUtf8(out, 0x10000 + ((lead & 0x3FF) << 10) + (trail & 0x3FF));
+                    i += 2;
+                }
+            } // a lone surrogate is dropped, as the parser does
+        }
+        return out;
+    }
+    case pugi::encoding_utf32_le:
+    case pugi::encoding_utf32_be: {
+        const bool le = encoding == pugi::encoding_utf32_le;
+        for (size_t i = 0; i + 3 < n; i += 4)
+            AppendUtf8(out,
+                       le ? b[i] | (b[i + 1] << 8) | (b[i + 2] << 16) | (uint32_t{b[i + 3]} << 24)
+                          : (uint32_t{b[i]} << 24) | (b[i + 1] << 16) | (b[i + 2] << 8) | b[i + 3]);
+        return out;
+    }
+    case pugi::encoding_latin1:
+        for (size_t i = 0; i < n; ++i)
+            AppendUtf8(out, b[i]);
+        return out;
+    default:
+        return std::string(bytes);
+    }
+}
+
+// Up to ExcerptLength characters from offset to the end of that line; bytes
+// that are not UTF-8 and control characters show as U+FFFD, so the excerpt is
+// always printable text.
+std::string Excerpt(std::string_view text, size_t offset)
+{
+    static constexpr char Replacement[] = "\xEF\xBF\xBD";
+    std::string out;
+    size_t i = offset;
+    for (size_t count = 0; count < ExcerptLength && i < text.size(); ++count) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead == '\r' || lead == '\n')
+            break;
+        size_t length = lead < 0x80                    ? 1
+                        : lead >= 0xC2 && lead <= 0xDF ? 2
+                        : lead >= 0xE0 && lead <= 0xEF ? 3
+                        : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                       : 0;
+        for (size_t k = 1; k < length; ++k)
+            if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+                length = 0;
+        if (length > 2) { // no overlong forms, surrogates or code points past U+10FFFF
+            const auto second = static_cast<unsigned char>(text[i + 1]);
+            if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second >= 0xA0) ||
+                (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second >= 0x90))
+                length = 0;
+        }
+        if (length == 0) {
+            out += Replacement;
+            ++i;
+        } else if (length == 1 && ((lead < 0x20 && lead != '\t') || lead == 0x7F)) {
+            out += Replacement;
+            ++i;
+        } else {
+            out.append(text.substr(i, length));
+            i += length;
+        }
+    }
+    return out;
+}
+
+// Line of offset, counting CR LF, CR and LF each as one line break.
+size_t LineAt(std::string_view text, size_t offset)
+{
+    size_t line = 1;
+    for (size_t i = 0; i < offset; ++i) {
+        if (text[i] == '\n')
+            ++line;
+        else if (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))
+            ++line;
+    }
+    return line;
+}
+
+std::string ParseErrorText(std::string_view bytes, const pugi::xml_parse_result &result)
+{
+    const std::string text = ReportText(bytes, result.encoding);
+    const size_t offset =
+        result.offset < 0 ? 0 : std::min(static_cast<size_t>(result.offset), text.size());
+    return std::string(result.description()) + "\nLine: " + std::to_string(LineAt(text, offset)) +
+           "\n" + Excerpt(text, offset);
+}
+
+// ---- writing -------------------------------------------------------------
+
+class CrLfWriter : public pugi::xml_writer {
+public:
+    std::string text;
+    void write(const void *data, size_t size) override
+    {
+        const auto *p = static_cast<const char *>(data);
+        for (size_t i = 0; i < size; ++i) {
+            if (p[i] == '\n')
+                text += '\r';
+            text += p[i];
+        }
+    }
+};
+
+// Builds the file's text; false when the display format could not be added
+// (the rest is still there).
+bool BuildText(const SettingsValues &v, std::string &text)
+{
+    pugi::xml_document doc;
+    pugi::xml_node declaration = doc.append_child(pugi::node_declaration);
+    declaration.append_attribute("version").set_value("1.0");
+    declaration.append_attribute("encoding").set_value("UTF-8");
+
+    pugi::xml_node root = doc.append_child("Settings");
+    pugi::xml_node windows = root.append_child("Windows");
+    pugi::xml_node main = windows.append_child("Main");
+    AddIntAttribute(main, "Top", v.main.Top);
+    AddIntAttribute(main, "Left", v.main.Left);
+    pugi::xml_node universe = windows.append_child("UniverseData");
+    AddIntAttribute(universe, "Top", v.universe.Top);
+    AddIntAttribute(universe, "Left", v.universe.Left);
+    AddIntAttribute(universe, "Height", v.universe.Height);
+    AddBoolAttribute(universe, "Open", v.universe.Open);
+
+    pugi::xml_node chaser = root.append_child("Chaser");
+    AddIntAttribute(chaser, "Intensity", v.chaseIntensity);
+    AddIntAttribute(chaser, "Delay", v.chaseDelay);
+    AddIntAttribute(chaser, "Grouping", v.chaseGrouping);
+
+    AddIntAttribute(root.append_child("Faders"), "Start", v.faderStart);
+
+    const bool complete =
+        AddIntChild(root.append_child("General"), "DisplayFormat", v.displayFormat);
+
+    pugi::xml_node channel = root.append_child("Channel");
+    AddIntAttribute(channel, "Start", v.startChannel);
+    AddIntAttribute(channel, "End", v.endChannel);
+
+    pugi::xml_node frame = root.append_child("Frame");
+    AddIntAttribute(frame, "Delay", v.frameDelay);
+    AddIntAttribute(frame, "StartCode", v.startCode);
+    AddBoolAttribute(frame, "LimitLength", v.limitLength);
+
+    // The writer's own layout: two spaces per level, an empty element as
+    // <Main Top="0" Left="0" /> (a blank before "/>"), no byte-order mark.
+    CrLfWriter writer;
+    doc.save(writer, "  ", pugi::format_indent, pugi::encoding_utf8);
+    text = std::move(writer.text);
+    return complete;
+}
+
+std::string TempName()
+{
+    std::random_device random;
+    char name[24];
+    std::snprintf(name, sizeof name, ".%08x.tmp", static_cast<unsigned>(random()));
+    return name;
+}
+
+#ifdef _WIN32
+
+std::string LastErrorText()
+{
+    return std::system_category().message(static_cast<int>(GetLastError()));
+}
+
+// Writes a new file (never an existing one) and forces it to disk.
+bool WriteNewFile(const fs::path &path, const std::string &text, std::string &reason)
+{
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        reason = LastErrorText();
+        return false;
+    }
+    DWORD written = 0;
+    bool ok = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+              written == text.size() && FlushFileBuffers(file);
+    if (!ok)
+        reason = LastErrorText();
+    if (!CloseHandle(file) && ok) {
+        reason = LastErrorText();
+        ok = false;
+    }
+    return ok;
+}
+
+bool ReplaceWith(const fs::path &source, const fs::path &target, std::string &reason)
+{
+    if (MoveFileExW(source.c_str(), target.c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    reason = LastErrorText();
+    return false;
+}
+
+void SyncFolder(const fs::path &) {}
+
+#else
+
+std::string ErrnoText(int error)
+{
+    return std::generic_category().message(error);
+}
+
+// Writes a new file (never an existing one) and forces it to disk.
+bool WriteNewFile(const fs::path &path, const std::string &text, std::string &reason)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        reason = ErrnoText(errno);
+        return false;
+    }
+    bool ok = true;
+    for (size_t done = 0; ok && done < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n > 0)
+            done += static_cast<size_t>(n);
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else {
+            reason = ErrnoText(n < 0 ? errno : EIO);
+            ok = false;
+        }
+    }
+    if (ok && ::fsync(fd) != 0) {
+        reason = ErrnoText(errno);
+        ok = false;
+    }
+    if (::close(fd) != 0 && ok) {
+        reason = ErrnoText(errno);
+        ok = false;
+    }
+    return ok;
+}
+
+bool ReplaceWith(const fs::path &source, const fs::path &target, std::string &reason)
+{
+    std::error_code ec;
+    fs::rename(source, target, ec);
+    if (ec)
+        reason = ec.message();
+    return !ec;
+}
+
+// Makes the rename itself survive a power loss. The new file is already in
+// place when this runs, and some file systems refuse to sync a folder, so a
+// failure here is not a failed save.
+void SyncFolder(const fs::path &folder)
+{
+    const int fd =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        (void)::fsync(fd);
+        ::close(fd);
+    }
+}
+
+#endif
+
+// The open file, or nullptr with error set.
+std::FILE *OpenForReading(const fs::path &path, int &error)
+{
+    std::FILE *file = nullptr;
+#ifdef _WIN32
+    error = _wfopen_s(&file, path.c_str(), L"rb");
+#else
+    file = std::fopen(path.c_str(), "rb");
+    error = file ? 0 : errno;
+#endif
+    return file;
+}
+
+} // namespace
+
+SettingsResult ReadSettingsBytes(std::string_view bytes, SettingsValues &values)
+{
+    values.present = {};
+    if (bytes.size() > MaxSettingsFileSize)
+        return {false, "The settings file is larger than " + std::to_string(MaxSettingsFileSize) +
+                           " bytes; it was not read."};
+    pugi::xml_document doc;
+    const pugi::xml_parse_result result =
+        doc.load_buffer(bytes.empty() ? "" : bytes.data(), bytes.size());
+    if (!result)
+        return {false, ParseErrorText(bytes, result)};
+    ApplyDocument(doc.document_element(), values);
+    return {};
+}
+
+SettingsResult ReadSettingsFile(const fs::path &path, SettingsValues &values)
+{
+    values.present = {};
+    std::error_code ec;
+    if (!fs::exists(path, ec) && !ec)
+        return {};
+    int error = 0;
+    std::FILE *file = OpenForReading(path, error);
+    if (!file)
+        return {false, "Could not read the settings file " + Quoted(path) + ": " +
+                           std::generic_category().message(error)};
+    // One byte more than allowed tells a file that is too large.
+    std::string bytes(MaxSettingsFileSize + 1, '\0');
+    const size_t size = std::fread(bytes.data(), 1, bytes.size(), file);
+    error = std::ferror(file) ? (errno != 0 ? errno : EIO) : 0;
+    std::fclose(file);
+    if (error != 0)
+        return {false, "Could not read the settings file " + Quoted(path) + ": " +
+                           std::generic_category().message(error)};
+    if (size > MaxSettingsFileSize)
+        return {false, "The settings file " + Quoted(path) + " is larger than " +
+                           std::to_string(MaxSettingsFileSize) + " bytes; it was not read."};
+    bytes.resize(size);
+    return ReadSettingsBytes(bytes, values);
+}
+
+std::string SettingsFileText(const SettingsValues &values)
+{
+    std::string text;
+    BuildText(values, text);
+    return text;
+}
+
+SettingsResult WriteSettingsFile(const fs::path &path, const SettingsValues &values,
+                                 bool keepBrokenCopy)
+{
+    std::string text;
+    const bool complete = BuildText(values, text);
+
+    fs::path temp = path;
+    temp += TempName();
+    std::string reason;
+    if (!WriteNewFile(temp, text, reason)) {
+        std::error_code ignored; // a partial temporary file is of no use to anyone
+        fs::remove(temp, ignored);
+        return {false, "Could not write the settings file " + Quoted(path) + ": " + reason};
+    }
+
+    std::error_code ec;
+    if (keepBrokenCopy && fs::exists(path, ec)) {
+        fs::path backup = path;
+        backup += ".bak";
+        fs::copy_file(path, backup, fs::copy_options::overwrite_existing, ec);
+        if (ec) {
+            std::error_code ignored;
+            fs::remove(temp, ignored);
+            return {false, "Could not keep the unreadable settings file " + Quoted(path) + " as " +
+                               Quoted(backup) + ": " + ec.message() +
+                               ". The file was not replaced."};
+        }
+    }
+
+    if (!ReplaceWith(temp, path, reason)) {
+        std::error_code ignored;
+        fs::remove(temp, ignored);
+        return {false, "Could not write the settings file " + Quoted(path) + ": " + reason};
+    }
+    SyncFolder(path.parent_path());
+
+    if (!complete)
+        return {false, "The display format could not be added to the settings file " +
+                           Quoted(path) + "; the other settings were saved."};
+    return {};
+}

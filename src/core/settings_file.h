@@ -1,0 +1,71 @@
+// The settings file, Settings.xml: reads it into, and writes it from, a plain
+// set of values. The main window fills the values from the shared settings,
+// the window records and the chaser's track bars, and applies them back.
+// No shared state is touched here; any thread, one call at a time per file.
+#pragma once
+
+#include "core/global.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+// Which elements a read found (each one, when found, set all of its values).
+struct SettingsElements {
+    bool main = false;     // Windows/Main
+    bool universe = false; // Windows/UniverseData
+    bool chaser = false;
+    bool faders = false;
+    bool general = false;
+    bool channel = false;
+    bool frame = false;
+};
+
+// Everything the file carries. The initial values are those of a first run:
+// the output defaults, the chaser track bars' starting positions, grouping 0.
+struct SettingsValues {
+    TFormPos main;                // Top, Left
+    TFormPos universe;            // Top, Left, Height, Open
+    int32_t chaseIntensity = 127; // intensity track bar position, 0..255
+    int32_t chaseDelay = 20;      // delay track bar position, 2..200 (x 10 ms)
+    uint8_t chaseGrouping = 0;
+    int32_t faderStart = 1;
+    uint8_t displayFormat = 0;
+    int32_t startChannel = 1;
+    int32_t endChannel = 512;
+    int32_t frameDelay = 30;
+    uint8_t startCode = 0;
+    bool limitLength = false;
+    SettingsElements present; // filled by a read; a write ignores it
+};
+
+struct SettingsResult {
+    bool ok = true;
+    std::string errorText; // UTF-8, for the error box when !ok
+};
+
+// Larger files are refused unread: a real one is well under a kilobyte.
+inline constexpr std::size_t MaxSettingsFileSize = 1024 * 1024;
+
+// Applies the file at path to values. No file: ok, nothing changed. A file
+// that cannot be read or parsed: not ok, nothing changed, and errorText holds
+// the reason (for a parse error: the parser's reason, "Line: n", and the
+// first characters of the text where parsing stopped, on three lines).
+// Otherwise every element found sets its values; an absent element leaves
+// them alone.
+SettingsResult ReadSettingsFile(const std::filesystem::path &path, SettingsValues &values);
+// The same for the bytes of a file already in memory.
+SettingsResult ReadSettingsBytes(std::string_view bytes, SettingsValues &values);
+
+// The complete file as written: 14 lines, CR LF after each.
+std::string SettingsFileText(const SettingsValues &values);
+
+// Replaces the file at path with the values, atomically: the old file stays
+// whole until the new one is complete on disk. keepBrokenCopy (the last read
+// failed) first keeps the old file as path + ".bak", so a file the operator
+// may still want is never lost. Not ok: errorText names the file and the
+// reason, and any existing file is left as it was.
+SettingsResult WriteSettingsFile(const std::filesystem::path &path, const SettingsValues &values,
+                                 bool keepBrokenCopy);
