@@ -1,0 +1,67 @@
+// pelmar-send: drives one adapter from the command line through the same
+// engine and driver layer as the Pelmar window.
+#include "device/virtual_adapter.h"
+#include "send/send_options.h"
+#include "send/sender.h"
+#include "send/stop_request.h"
+
+#include <pelmar_version.h>
+
+#include <iostream>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include <unistd.h>
+
+#if __has_include("device/system_driver.h")
+#include "device/system_driver.h"
+#define PELMAR_SEND_HAS_SYSTEM_DRIVER 1
+#endif
+
+int main(int argc, char **argv)
+{
+    std::vector<std::string_view> args(argv + 1, argv + argc);
+    const ParsedArguments parsed = ParseArguments(args);
+    if (!parsed.error.empty()) {
+        std::cerr << "pelmar-send: " << parsed.error << std::endl;
+        return seUsage;
+    }
+    const SendOptions &options = parsed.options;
+    if (options.mode == SendMode::Help) {
+        std::cout << UsageText();
+        return seOk;
+    }
+    if (options.mode == SendMode::Version) {
+        std::cout << "pelmar-send (" PELMAR_PRODUCT_NAME ") " PELMAR_FILE_VERSION "\n";
+        return seOk;
+    }
+
+    SendIo io{std::cout, std::cerr, STDIN_FILENO};
+    std::unique_ptr<FtdiDriver> real;
+#ifdef PELMAR_SEND_HAS_SYSTEM_DRIVER
+    std::string which;
+    real = MakeSystemDriver(&which);
+    if (real)
+        io.driverName = which;
+    else if (!which.empty())
+        io.driverName = "none (" + which + ")";
+#endif
+    std::unique_ptr<VirtualDriver> withVirtual;
+    FtdiDriver *driver = real.get();
+    if (options.virtualAdapters) {
+        withVirtual = std::make_unique<VirtualDriver>(real.get());
+        driver = withVirtual.get();
+    }
+
+    if (options.mode == SendMode::List)
+        return RunList(driver, io);
+
+    StopRequest stop;
+    StopSignals signals(stop);
+    if (!signals.Installed()) {
+        std::cerr << "pelmar-send: cannot handle SIGINT and SIGTERM" << std::endl;
+        return seSystem;
+    }
+    return RunSend(options, driver, stop, io);
+}

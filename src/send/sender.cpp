@@ -1,0 +1,458 @@
+#include "send/sender.h"
+
+#include "core/adapter_connection.h"
+#include "core/frame_timer.h"
+#include "core/global.h"
+#include "core/output.h"
+#include "device/D2XXUnit.h"
+#include "device/virtual_adapter.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <iomanip>
+#include <mutex>
+#include <ostream>
+#include <sstream>
+#include <thread>
+
+#include <poll.h>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::string_view ProgramName = "pelmar-send";
+
+// Everything the sender prints goes through here: the output thread's
+// reports, the input reader's complaints and the main thread's lines.
+class SendConsole {
+public:
+    SendConsole(std::ostream &out, std::ostream &err) : out_(out), err_(err) {}
+
+    void Out(std::string_view line)
+    {
+        std::lock_guard lock(mutex_);
+        out_ << line << '\n';
+    }
+    void Error(std::string_view line)
+    {
+        std::lock_guard lock(mutex_);
+        err_ << ProgramName << ": " << line << std::endl;
+    }
+    // The report sink; any thread.
+    void DriverReport(const std::string &text)
+    {
+        std::lock_guard lock(mutex_);
+        if (holding_) {
+            held_.push_back(text);
+            return;
+        }
+        ++driverFailures_;
+        err_ << ProgramName << ": driver error: " << text << std::endl;
+    }
+    // Reports of a step that is explained in one message of its own.
+    void HoldDriverReports()
+    {
+        std::lock_guard lock(mutex_);
+        holding_ = true;
+    }
+    std::vector<std::string> ReleaseDriverReports()
+    {
+        std::lock_guard lock(mutex_);
+        holding_ = false;
+        return std::move(held_);
+    }
+    int DriverFailures() const
+    {
+        std::lock_guard lock(mutex_);
+        return driverFailures_;
+    }
+    void Flush()
+    {
+        std::lock_guard lock(mutex_);
+        out_.flush();
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::ostream &out_;
+    std::ostream &err_;
+    bool holding_ = false;
+    std::vector<std::string> held_;
+    int driverFailures_ = 0;
+};
+
+// The driver and the report sink for one run; both are process-wide.
+class DriverScope {
+public:
+    DriverScope(FtdiDriver *driver, SendConsole &console) : previous_(ActiveDriver())
+    {
+        SetActiveDriver(driver);
+        SetDeviceReportSink([&console](const std::string &text) { console.DriverReport(text); });
+    }
+    ~DriverScope()
+    {
+        SetDeviceReportSink({});
+        SetActiveDriver(previous_);
+    }
+    DriverScope(const DriverScope &) = delete;
+    DriverScope &operator=(const DriverScope &) = delete;
+
+private:
+    FtdiDriver *previous_;
+};
+
+// Reads level lines from a file descriptor on its own thread and writes
+// them into the live frame; ends when it is destroyed.
+class LevelReader {
+public:
+    static constexpr size_t MaxLine = 65536;
+
+    LevelReader(int fd, SendConsole &console) : fd_(fd), console_(console)
+    {
+        if (!done_.Valid()) {
+            console_.Error("cannot watch standard input: no pipe");
+            failed_ = true;
+            return;
+        }
+        thread_ = std::thread([this] { Run(); });
+    }
+    ~LevelReader() { Finish(); }
+    // Ends the reading; no level changes after it returns.
+    void Finish()
+    {
+        done_.Request();
+        if (thread_.joinable())
+            thread_.join();
+    }
+    LevelReader(const LevelReader &) = delete;
+    LevelReader &operator=(const LevelReader &) = delete;
+
+    // Lines rejected and whether reading failed; any thread.
+    int Rejected() const { return rejected_.load(); }
+    bool Failed() const { return failed_.load(); }
+
+private:
+    void Run()
+    {
+        std::string pending;
+        bool overlong = false;
+        char buffer[4096];
+        while (true) {
+            pollfd fds[2] = {{fd_, POLLIN, 0}, {done_.ReadFd(), POLLIN, 0}};
+            if (poll(fds, 2, -1) < 0) {
+                if (errno == EINTR)
+                    continue;
+                Fail(std::string("cannot wait for standard input: ") + std::strerror(errno));
+                return;
+            }
+            if (fds[1].revents)
+                return;
+            if (fds[0].revents & POLLNVAL) {
+                Fail("standard input is not open");
+                return;
+            }
+            if (!fds[0].revents)
+                continue;
+            ssize_t n = read(fd_, buffer, sizeof buffer);
+            if (n < 0) {
+                if (errno == EINTR || errno == EAGAIN)
+                    continue;
+                Fail(std::string("cannot read standard input: ") + std::strerror(errno));
+                return;
+            }
+            if (n == 0) { // end of input: the last levels stay on
+                if (!pending.empty() && !overlong)
+                    Line(pending);
+                return;
+            }
+            for (ssize_t i = 0; i < n; ++i) {
+                if (buffer[i] != '\n') {
+                    if (pending.size() < MaxLine)
+                        pending.push_back(buffer[i]);
+                    else
+                        overlong = true;
+                    continue;
+                }
+                if (overlong) {
+                    ++lineNumber_;
+                    Reject("longer than " + std::to_string(MaxLine) + " characters");
+                } else {
+                    Line(pending);
+                }
+                pending.clear();
+                overlong = false;
+            }
+        }
+    }
+    void Line(std::string_view text)
+    {
+        ++lineNumber_;
+        size_t first = text.find_first_not_of(" \t\r");
+        if (first == std::string_view::npos || text[first] == '#')
+            return;
+        levels_.clear();
+        std::string error = ParseLevels(text, levels_);
+        if (!error.empty()) {
+            Reject(error);
+            return;
+        }
+        ApplyLevels(levels_, OutputFrame);
+    }
+    void Reject(const std::string &error)
+    {
+        ++rejected_;
+        console_.Error("standard input line " + std::to_string(lineNumber_) + ": " + error +
+                       " (line skipped)");
+    }
+    void Fail(const std::string &error)
+    {
+        failed_ = true;
+        console_.Error(error);
+    }
+
+    const int fd_;
+    SendConsole &console_;
+    StopRequest done_;
+    std::vector<LevelAssignment> levels_;
+    int lineNumber_ = 0;
+    std::atomic<int> rejected_{0};
+    std::atomic<bool> failed_{false};
+    std::thread thread_;
+};
+
+std::string Quoted(std::string_view text)
+{
+    return "\"" + std::string(text) + "\"";
+}
+
+std::string Describe(const ListedAdapter &a, uint8_t kind)
+{
+    std::string text = Quoted(a.description) + " (";
+    text += a.serial.empty() ? std::string("no serial") : "serial " + a.serial;
+    text += ", ";
+    text += KindName(kind);
+    return text + ")";
+}
+
+VirtualAdapter *OpenedVirtualAdapter(FtdiDriver *driver)
+{
+    auto *virtualDriver = dynamic_cast<VirtualDriver *>(driver);
+    if (!virtualDriver)
+        return nullptr;
+    for (VirtualAdapter *a : {&virtualDriver->OpenAdapter(), &virtualDriver->ProAdapter()})
+        if (a->Stats().opens > 0)
+            return a;
+    return nullptr;
+}
+
+std::string WireSummary(const VirtualAdapter &adapter)
+{
+    constexpr int ShownLevels = 8;
+    const VirtualStats s = adapter.Stats();
+    std::ostringstream text;
+    text << "wire: " << s.frames << " frames decoded";
+    DecodedFrame last;
+    if (adapter.LastFrame(last)) {
+        text << ", last " << last.length << " bytes, start code " << int(last.data[0]);
+        int shown = std::min(ShownLevels, last.length - 1);
+        if (shown > 0) {
+            text << ", channels 1-" << shown << ":";
+            for (int channel = 1; channel <= shown; ++channel)
+                text << ' ' << int(last.data[channel]);
+        }
+    }
+    text << ", " << s.protocolErrors << " protocol errors, " << s.closingMessages
+         << " closing messages";
+    if (s.writeAfterClose)
+        text << ", CALLS AFTER THE CLOSE";
+    return text.str();
+}
+
+std::string WhereToLook(FtdiDriver *driver)
+{
+    return driver ? " (pelmar-send --list shows the adapters)"
+                  : " (no FTDI driver library was found; --virtual-adapters adds the virtual "
+                    "adapters)";
+}
+
+} // namespace
+
+std::string_view KindName(uint8_t kind)
+{
+    return kind == itDMXPro ? "DMX Pro" : "DMX Open";
+}
+
+std::vector<ListedAdapter> ListAdapters()
+{
+    std::vector<ListedAdapter> adapters;
+    if (GetFTDeviceCount() != ftd::Ok)
+        return adapters;
+    const uint32_t count = DeviceCount;
+    for (uint32_t index = 0; index < count; ++index) {
+        ListedAdapter a;
+        a.index = index;
+        // Keep going after a failed query, but never pass on the text of
+        // the previous adapter.
+        if (GetFTDeviceDescription(index) == ftd::Ok)
+            a.description = DeviceListText;
+        else
+            a.readable = false;
+        if (GetFTDeviceSerialNo(index) == ftd::Ok)
+            a.serial = DeviceListText;
+        else
+            a.readable = false;
+        a.kind = IsProDescription(a.description) ? itDMXPro : itDMXOpen;
+        adapters.push_back(std::move(a));
+    }
+    return adapters;
+}
+
+std::optional<ListedAdapter> FindAdapter(const std::vector<ListedAdapter> &adapters,
+                                         const SendOptions &options, std::string &error)
+{
+    for (const auto &a : adapters) {
+        if (!a.readable)
+            continue;
+        if (options.serial ? a.serial == *options.serial
+                           : options.description && a.description == *options.description)
+            return a;
+    }
+    error = options.serial ? "no adapter with serial " + Quoted(*options.serial)
+                           : "no adapter described " + Quoted(options.description.value_or(""));
+    return std::nullopt;
+}
+
+int RunList(FtdiDriver *driver, const SendIo &io)
+{
+    SendConsole console(io.out, io.err);
+    DriverScope scope(driver, console);
+    const bool withVirtual = dynamic_cast<VirtualDriver *>(driver) != nullptr;
+    if (!driver)
+        console.Error("no FTDI driver library was found; --virtual-adapters adds the virtual "
+                      "adapters");
+    console.Out("driver: " + io.driverName + (withVirtual ? ", with the virtual adapters" : ""));
+
+    const auto adapters = ListAdapters();
+    if (adapters.empty()) {
+        console.Out("no adapters found");
+    } else {
+        size_t serialWidth = 6;
+        for (const auto &a : adapters)
+            serialWidth = std::max(serialWidth, a.serial.size());
+        auto row = [&](std::string_view index, std::string_view kind, std::string_view serial,
+                       std::string_view description) {
+            std::ostringstream line;
+            line << std::left << std::setw(7) << index << std::setw(10) << kind
+                 << std::setw(static_cast<int>(serialWidth) + 2) << serial << description;
+            console.Out(line.str());
+        };
+        row("index", "kind", "serial", "description");
+        for (const auto &a : adapters) {
+            if (a.readable)
+                row(std::to_string(a.index), KindName(a.kind), a.serial.empty() ? "-" : a.serial,
+                    a.description);
+            else
+                row(std::to_string(a.index), "?", "?", "(cannot be read)");
+        }
+    }
+    console.Flush();
+    return console.DriverFailures() > 0 ? seDriverFailure : seOk;
+}
+
+int RunSend(const SendOptions &options, FtdiDriver *driver, const StopRequest &stop,
+            const SendIo &io)
+{
+    SendConsole console(io.out, io.err);
+    if (!stop.Valid()) {
+        console.Error("cannot wait for a stop: no pipe");
+        return seSystem;
+    }
+    DriverScope scope(driver, console);
+
+    // The settings of the run, as the window would hold them.
+    ApplyDefaultSettings();
+    FrameDelay = options.delayMs;
+    OutputFrame.SetStartCode(options.startCode);
+    LimitLength = options.limitEnd != 0;
+    if (options.limitEnd != 0)
+        EndChannel = options.limitEnd;
+    ApplyLevels(options.levels, OutputFrame);
+
+    std::string error;
+    const auto adapter = FindAdapter(ListAdapters(), options, error);
+    if (!adapter) {
+        console.Error(error + WhereToLook(driver));
+        return seNoAdapter;
+    }
+    const uint8_t kind = options.kind.value_or(adapter->kind);
+
+    std::optional<TSendFrame> output(std::in_place);
+    FrameTimer timer;
+    timer.SetHandler([&timer](int) { FrameTimerTick(timer); });
+
+    // Open and start as the window does.
+    InterfaceType = kind;
+    console.HoldDriverReports();
+    const FT_STATUS status = OpenAdapter({adapter->description, adapter->serial});
+    const auto openReports = console.ReleaseDriverReports();
+    if (status != ftd::Ok) {
+        std::string why =
+            openReports.empty() ? "driver status " + std::to_string(status) : openReports.front();
+        console.Error("cannot open " + Describe(*adapter, kind) + ": " + why);
+        return seOpenFailed;
+    }
+    ConfigureLine(StopBitsFor(kind));
+    BeginOutputTiming();
+    PortOpen = true;
+    timer.SetInterval(FrameDelay);
+    const auto started = Clock::now();
+    timer.Start();
+
+    int rejectedLines = 0;
+    bool inputFailed = false;
+    {
+        std::optional<LevelReader> reader;
+        if (options.readStdin)
+            reader.emplace(io.inputFd, console);
+        std::optional<Clock::time_point> deadline;
+        if (options.durationSeconds > 0)
+            deadline = started + std::chrono::duration_cast<Clock::duration>(
+                                     std::chrono::duration<double>(options.durationSeconds));
+        stop.WaitUntil(deadline);
+        if (reader) {
+            reader->Finish(); // no level changes during the close
+            rejectedLines = reader->Rejected();
+            inputFailed = reader->Failed();
+        }
+    }
+
+    // Close as the window does: the timer first, then the adapter (a "DMX
+    // Pro" gets its closing message), then the output thread ends.
+    timer.Stop();
+    const auto stopped = Clock::now();
+    PortOpen = false;
+    CloseAdapter(kind);
+    EndOutputTiming();
+    const uint64_t frames = output->FramesSent();
+    output.reset();
+
+    const double seconds = std::chrono::duration<double>(stopped - started).count();
+    std::ostringstream summary;
+    summary << std::fixed << "sent " << frames << " frames in " << std::setprecision(3) << seconds
+            << " s (" << std::setprecision(1) << (seconds > 0 ? frames / seconds : 0.0)
+            << " frames/s) to " << Describe(*adapter, kind);
+    console.Out(summary.str());
+    if (const VirtualAdapter *wire = OpenedVirtualAdapter(driver))
+        console.Out(WireSummary(*wire));
+    console.Flush();
+
+    if (console.DriverFailures() > 0)
+        return seDriverFailure;
+    if (inputFailed)
+        return seSystem;
+    return rejectedLines > 0 ? seBadInput : seOk;
+}

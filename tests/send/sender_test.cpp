@@ -1,0 +1,285 @@
+#include "device/virtual_adapter.h"
+#include "recording_driver.h"
+#include "send/sender.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <sstream>
+#include <thread>
+
+#include <unistd.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Only a hung test waits this long.
+template <typename Pred> bool WaitUntil(Pred pred)
+{
+    for (auto end = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < end;
+         std::this_thread::sleep_for(1ms))
+        if (pred())
+            return true;
+    return pred();
+}
+
+class Sender : public ::testing::Test {
+protected:
+    static SendOptions Options(const std::vector<std::string_view> &args)
+    {
+        ParsedArguments parsed = ParseArguments(args);
+        EXPECT_EQ(parsed.error, "");
+        return parsed.options;
+    }
+    int Run(const std::vector<std::string_view> &args, FtdiDriver *with)
+    {
+        return RunSend(Options(args), with, stop, io);
+    }
+    // Runs until ready() holds, then stops the run with stop().
+    template <typename Ready, typename Stop>
+    int RunUntil(const std::vector<std::string_view> &args, FtdiDriver *with, Ready ready,
+                 Stop stopIt)
+    {
+        int status = -1;
+        SendOptions options = Options(args);
+        std::thread run([&] { status = RunSend(options, with, stop, io); });
+        const bool wasReady = WaitUntil(ready);
+        stopIt();
+        run.join();
+        EXPECT_TRUE(wasReady);
+        return status;
+    }
+    // The first line of the summary must count the frames the wire carried.
+    void ExpectSentFrames(uint64_t frames)
+    {
+        EXPECT_EQ(out.str().rfind("sent " + std::to_string(frames) + " frames in ", 0), 0u)
+            << out.str();
+    }
+
+    VirtualDriver driver;
+    StopRequest stop;
+    std::ostringstream out, err;
+    SendIo io{out, err};
+};
+
+TEST_F(Sender, ARunOnAVirtualAdapterPutsTheLevelsOnTheWireInBothFramings)
+{
+    struct Row {
+        const char *name;
+        std::vector<std::string_view> select;
+        VirtualKind kind;
+        uint16_t length;
+    };
+    const Row rows[] = {
+        {"DMX Open by serial", {"--serial", "PLMV0001"}, VirtualKind::Open, 513},
+        {"DMX Pro by description", {"--description", "DMX USB PRO"}, VirtualKind::Pro, 513},
+        {"DMX Open, limited", {"--serial", "PLMV0001", "--limit", "8"}, VirtualKind::Open, 9},
+        {"DMX Pro, limited", {"--serial", "PLMV0002", "--limit=8"}, VirtualKind::Pro, 9},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        VirtualDriver fresh;
+        out.str("");
+        err.str("");
+        std::vector<std::string_view> args = {"--duration", "0.2",          "--delay",
+                                              "30",         "--start-code", "0x55",
+                                              "all=10",     "2-4=50%",      "8=255"};
+        args.insert(args.end(), row.select.begin(), row.select.end());
+        EXPECT_EQ(Run(args, &fresh), seOk);
+        EXPECT_EQ(err.str(), "");
+
+        const bool pro = row.kind == VirtualKind::Pro;
+        VirtualAdapter &adapter = pro ? fresh.ProAdapter() : fresh.OpenAdapter();
+        const VirtualStats s = adapter.Stats();
+        EXPECT_GE(s.frames, 1u);
+        EXPECT_EQ(s.protocolErrors, 0u);
+        EXPECT_EQ(s.closingMessages, pro ? 1u : 0u);
+        EXPECT_FALSE(s.writeAfterClose);
+        EXPECT_FALSE(s.open);
+        EXPECT_EQ(s.closes, 1u);
+        EXPECT_EQ(s.baudRate, 250000u);
+        EXPECT_EQ(s.stopBits, pro ? 1 : 2);
+        DecodedFrame f;
+        ASSERT_TRUE(adapter.LastFrame(f));
+        EXPECT_EQ(f.length, row.length);
+        const std::vector<uint8_t> head(f.data.begin(), f.data.begin() + 9);
+        EXPECT_EQ(head, (std::vector<uint8_t>{0x55, 10, 128, 128, 128, 10, 10, 10, 255}));
+        if (row.length == 513) {
+            EXPECT_EQ(f.data[512], 10);
+        }
+
+        ExpectSentFrames(s.frames);
+        const std::string described =
+            pro ? "to \"DMX USB PRO\" (serial PLMV0002, DMX Pro)\n"
+                : "to \"Pelmar Virtual DMX Open\" (serial PLMV0001, DMX Open)\n";
+        EXPECT_NE(out.str().find(described), std::string::npos) << out.str();
+        const std::string wire = "\nwire: " + std::to_string(s.frames) + " frames decoded, last " +
+                                 std::to_string(row.length) +
+                                 " bytes, start code 85, channels 1-8: 10 128 128 128 10 10 10 "
+                                 "255, 0 protocol errors, " +
+                                 (pro ? "1" : "0") + " closing messages\n";
+        EXPECT_NE(out.str().find(wire), std::string::npos) << out.str();
+    }
+}
+
+TEST_F(Sender, TheFirstFrameWaitsOneWholeInterval)
+{
+    // A run far shorter than the interval ends before its first frame.
+    EXPECT_EQ(Run({"--serial", "PLMV0002", "--delay", "2000", "--duration", "0.05"}, &driver),
+              seOk);
+    EXPECT_EQ(driver.ProAdapter().Stats().frames, 0u);
+    EXPECT_EQ(driver.ProAdapter().Stats().closingMessages, 1u);
+    ExpectSentFrames(0);
+}
+
+TEST_F(Sender, ASignalEndsTheRunWithTheWindowsClosingSteps)
+{
+    struct Row {
+        const char *serial;
+        int signal;
+        bool pro;
+    };
+    for (const Row row : {Row{"PLMV0001", SIGINT, false}, Row{"PLMV0002", SIGTERM, true}}) {
+        SCOPED_TRACE(row.serial);
+        VirtualDriver fresh;
+        out.str("");
+        StopRequest interrupt;
+        StopSignals signals(interrupt);
+        ASSERT_TRUE(signals.Installed());
+        VirtualAdapter &adapter = row.pro ? fresh.ProAdapter() : fresh.OpenAdapter();
+        int status = -1;
+        std::thread run([&] {
+            status = RunSend(Options({"--serial", row.serial}), &fresh, interrupt, io);
+        });
+        const bool framesCame = adapter.WaitForFrames(3, 10s);
+        std::raise(row.signal); // from another thread than the run's, as a signal comes
+        run.join();
+        ASSERT_TRUE(framesCame);
+
+        EXPECT_EQ(status, seOk);
+        const VirtualStats s = adapter.Stats();
+        EXPECT_EQ(s.closingMessages, row.pro ? 1u : 0u);
+        EXPECT_EQ(s.protocolErrors, 0u);
+        EXPECT_FALSE(s.writeAfterClose);
+        EXPECT_FALSE(s.open);
+        ExpectSentFrames(s.frames);
+        // The close is the last call: no frame after it.
+        VirtualTraceEntry calls[3];
+        ASSERT_EQ(adapter.LastCalls(calls, 3), 3);
+        EXPECT_EQ(calls[2].call, VirtualCall::Close);
+        if (row.pro) {
+            EXPECT_EQ(calls[0].call, VirtualCall::Write);
+            EXPECT_EQ(calls[0].count, 4u);
+            EXPECT_EQ(calls[1].call, VirtualCall::Write);
+            EXPECT_EQ(calls[1].count, 1u);
+        } else {
+            EXPECT_EQ(calls[1].call, VirtualCall::Write);
+            EXPECT_EQ(calls[1].count, 513u);
+        }
+    }
+}
+
+TEST_F(Sender, AnAdapterThatCannotBeUsedGivesOneMessageAndItsStatus)
+{
+    struct Row {
+        const char *name;
+        std::vector<std::string_view> args;
+        bool withDriver;
+        int status;
+        const char *message;
+    };
+    ASSERT_EQ(driver.ProAdapter().Open(), ftd::Ok); // someone else holds it
+    const Row rows[] = {
+        {"unknown serial",
+         {"--serial", "NOPE"},
+         true,
+         seNoAdapter,
+         "pelmar-send: no adapter with serial \"NOPE\" (pelmar-send --list shows the adapters)\n"},
+        {"no driver library",
+         {"--description", "FT232R USB UART"},
+         false,
+         seNoAdapter,
+         "pelmar-send: no adapter described \"FT232R USB UART\" (no FTDI driver library was "
+         "found; --virtual-adapters adds the virtual adapters)\n"},
+        {"open fails",
+         {"--serial", "PLMV0002"},
+         true,
+         seOpenFailed,
+         "pelmar-send: cannot open \"DMX USB PRO\" (serial PLMV0002, DMX Pro): "
+         "Open_USB_Device_By_Serial_Number - Device not opened...\n"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        err.str("");
+        EXPECT_EQ(Run(row.args, row.withDriver ? &driver : nullptr), row.status);
+        EXPECT_EQ(err.str(), row.message);
+        EXPECT_EQ(out.str(), "");
+    }
+    EXPECT_EQ(driver.ProAdapter().Stats().writes, 0u);
+}
+
+TEST_F(Sender, AFailingAdapterIsReportedOncePerStreakAndInTheStatus)
+{
+    RecordingDriver failing;
+    failing.adapters = {{"FT232R USB UART", "A1"}};
+    failing.FailAtRandom(1.0, 1); // every write, break and close fails
+    auto breaks = [&] {
+        int n = 0;
+        for (const auto &name : failing.CallNames())
+            n += name == "FT_SetBreakOn";
+        return n;
+    };
+    const int status = RunUntil(
+        {"--serial", "A1"}, &failing, [&] { return breaks() >= 3; }, [&] { stop.Request(); });
+    EXPECT_EQ(status, seDriverFailure);
+    EXPECT_EQ(err.str(), "pelmar-send: driver error: FT_SetBreakOn - General IO error...\n"
+                         "pelmar-send: driver error: FT_Close - General IO error...\n");
+    EXPECT_FALSE(failing.callAfterClose);
+    EXPECT_EQ(failing.CallNames().back(), "FT_Close");
+}
+
+TEST_F(Sender, LinesOnTheInputChangeTheLevelsAndABadOneIsSkipped)
+{
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    io.inputFd = fds[0];
+    const std::string input = "2=200\n# a note\n\nbad\n5=55"; // the last line ends with the input
+    ASSERT_EQ(write(fds[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+    close(fds[1]);
+    VirtualAdapter &adapter = driver.OpenAdapter();
+    auto levelsArrived = [&] {
+        DecodedFrame f;
+        return adapter.LastFrame(f) && f.data[2] == 200 && f.data[5] == 55;
+    };
+    const int status = RunUntil({"--serial", "PLMV0001", "--stdin", "1=1"}, &driver, levelsArrived,
+                                [&] { stop.Request(); });
+    close(fds[0]);
+    EXPECT_EQ(status, seBadInput);
+    EXPECT_EQ(err.str(), "pelmar-send: standard input line 4: bad level \"bad\": expected "
+                         "CHANNELS=LEVEL (line skipped)\n");
+    DecodedFrame f;
+    ASSERT_TRUE(adapter.LastFrame(f));
+    EXPECT_EQ(f.data[1], 1);
+}
+
+TEST_F(Sender, TheListShowsEveryAdapterWithItsKind)
+{
+    RecordingDriver real;
+    real.adapters = {{"FT232R USB UART", "A1"}, {"broken", "B2", true, false}, {"dmx usb pro", ""}};
+    VirtualDriver both(&real);
+    io.driverName = "libftdi1";
+    EXPECT_EQ(RunList(&both, io), seDriverFailure);
+    EXPECT_EQ(out.str(), "driver: libftdi1, with the virtual adapters\n"
+                         "index  kind      serial    description\n"
+                         "0      DMX Open  A1        FT232R USB UART\n"
+                         "1      ?         ?         (cannot be read)\n"
+                         "2      DMX Pro   -         dmx usb pro\n"
+                         "3      DMX Open  PLMV0001  Pelmar Virtual DMX Open\n"
+                         "4      DMX Pro   PLMV0002  DMX USB PRO\n");
+    EXPECT_EQ(err.str(),
+              "pelmar-send: driver error: GetFTDeviceDescription - General IO error...\n");
+}
+
+} // namespace
