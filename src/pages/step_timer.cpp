@@ -1,5 +1,16 @@
 #include "pages/step_timer.h"
 
+#include <chrono>
+
+namespace {
+int64_t NowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+} // namespace
+
 StepTimer::StepTimer(QObject *parent) : QObject(parent)
 {
     timer_.setSingleShot(true);
@@ -28,8 +39,11 @@ void StepTimer::SetInterval(int ms)
 void StepTimer::Tick()
 {
     inTick_ = true;
+    const int64_t start = observer_ ? NowNs() : 0;
     if (handler_)
         handler_();
+    if (observer_)
+        observer_(start, NowNs());
     inTick_ = false;
     // The next wait starts after this tick's work, with the interval as it is now.
     if (enabled_)

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <cstdint>
 #include <functional>
 
 class StepTimer : public QObject {
@@ -22,12 +23,19 @@ public:
     int Interval() const { return interval_; }
     // Runs one tick now, as the timer would; for tests.
     void TickForTest() { Tick(); }
+    // Told the steady-clock start and end (ns) of every tick's work; for
+    // benchmarks.
+    void SetTickObserver(std::function<void(int64_t, int64_t)> observer)
+    {
+        observer_ = std::move(observer);
+    }
 
 private:
     void Tick();
 
     QTimer timer_;
     std::function<void()> handler_;
+    std::function<void(int64_t, int64_t)> observer_;
     int interval_ = 30;
     bool enabled_ = false;
     bool inTick_ = false;
