@@ -7,6 +7,13 @@
 #include "views/about.h"
 
 #include <QApplication>
+#include <QSocketNotifier>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +40,41 @@ bool HasDisplay()
 #endif
 }
 
+#ifdef Q_OS_UNIX
+int g_signalPipe[2] = {-1, -1};
+
+void OnTerminate(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] ssize_t n = ::write(g_signalPipe[1], &byte, 1);
+}
+
+// SIGTERM and SIGINT close the main window as the operator would, so the
+// settings are saved and the adapter is closed in order.
+void CloseOnTerminate(QWidget *window)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0) {
+        std::perror("pelmar: cannot watch for SIGTERM");
+        return;
+    }
+    auto *notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, window);
+    QObject::connect(notifier, &QSocketNotifier::activated, window, [window, notifier] {
+        char byte;
+        [[maybe_unused]] ssize_t n = ::read(g_signalPipe[0], &byte, 1);
+        notifier->setEnabled(false);
+        window->close();
+    });
+    struct sigaction action = {};
+    action.sa_handler = OnTerminate;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART | SA_RESETHAND; // a second signal ends at once
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+#else
+void CloseOnTerminate(QWidget *) {}
+#endif
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -53,6 +95,7 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pelmar"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("pelmar"));
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
 
@@ -71,6 +114,7 @@ int main(int argc, char *argv[])
     {
         TfmMain fmMain(arguments);
         fmMain.show();
+        CloseOnTerminate(&fmMain);
         TfmAbout fmAbout(&fmMain);
         fmMain.SetAboutWindow(&fmAbout);
         result = QApplication::exec();
