@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
 
@@ -121,7 +122,20 @@ void TfmMain::UpdateFaderPage()
 void TfmMain::ShowFaderStart()
 {
     // FaderStart changed outside the page (settings file, "Defaults"): the
-    // start edit, labels and values follow it.
-    edFaderStart->setValue(FaderStart);
+    // start edit, labels and faders follow it. Another page feeds the live
+    // frame then, so the faders only show their levels and write nothing.
+    {
+        const QSignalBlocker quiet(edFaderStart);
+        edFaderStart->setValue(FaderStart);
+    }
     UpdateFaderLabels();
+    for (int i = 0; i < FaderCount; ++i) {
+        const int channel = FaderStart + i;
+        const int level =
+            channel >= MinChannel && channel <= MaxChannel ? FaderLevels[channel] : 0;
+        const QSignalBlocker quietEdit(edFader[i]);
+        const QSignalBlocker quietSlider(slFader[i]);
+        edFader[i]->setValue(level);
+        slFader[i]->setValue(level);
+    }
 }

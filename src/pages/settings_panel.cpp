@@ -15,26 +15,72 @@
 #include <QRadioButton>
 #include <QSpinBox>
 
+#include <initializer_list>
+
+namespace {
+
+// The groups keep their designed sizes, which leave a caption little room
+// with some fonts: such a caption is set smaller rather than cut off.
+constexpr qreal SmallestPoints = 6.0;
+
+QFont FontToFit(QFont font, const QString &text, int room)
+{
+    if (font.pointSizeF() <= 0)
+        return font; // a pixel-sized font: left as it is
+    while (QFontMetrics(font).horizontalAdvance(text) > room &&
+           font.pointSizeF() > SmallestPoints)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    return font;
+}
+
+// The captions of one column share the size at which each of them fits.
+void FitCaptions(std::initializer_list<QLabel *> captions)
+{
+    QFont font = (*captions.begin())->font();
+    for (const QLabel *caption : captions) {
+        const QFont fitting = FontToFit(font, caption->text(), caption->contentsRect().width());
+        if (fitting.pointSizeF() < font.pointSizeF())
+            font = fitting;
+    }
+    for (QLabel *caption : captions)
+        caption->setFont(font);
+}
+
+// A group's title takes the group's font, its items keep the page's.
+void FitGroupTitle(QGroupBox *group)
+{
+    constexpr int TitleMargins = 4;
+    const QFont items = group->font();
+    group->setFont(FontToFit(items, group->title(), group->width() - TitleMargins));
+    for (QWidget *item : group->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        item->setFont(items);
+}
+
+} // namespace
+
 void TfmMain::BuildSettingsPanel(QWidget *page)
 {
     auto *channel = new QGroupBox(QStringLiteral("Channel"), page);
     channel->setObjectName(QStringLiteral("AdvGroupBox5"));
     channel->setGeometry(259, 77, 90, 73);
-    MakeLabel(channel, QStringLiteral("Start"), QRect(4, 20, 30, 22));
+    QLabel *startCaption = MakeLabel(channel, QStringLiteral("Start"), QRect(4, 20, 31, 22));
     edStartChannel = MakeSpin(channel, "edStartChannel", {MinChannel, MaxChannel}, 1, true,
-                              QRect(33, 20, 53, 22));
-    MakeLabel(channel, QStringLiteral("End"), QRect(4, 44, 30, 22));
+                              QRect(35, 20, 53, 22));
+    QLabel *endCaption = MakeLabel(channel, QStringLiteral("End"), QRect(4, 44, 31, 22));
     edEndChannel = MakeSpin(channel, "edEndChannel", {MinChannel, MaxChannel}, 512, true,
-                            QRect(33, 44, 53, 22));
+                            QRect(35, 44, 53, 22));
+    FitCaptions({startCaption, endCaption});
 
     auto *frame = new QGroupBox(QStringLiteral("Frame"), page);
     frame->setObjectName(QStringLiteral("AdvGroupBox4"));
     frame->setGeometry(355, 79, 117, 90);
-    MakeLabel(frame, QStringLiteral("Delay ms"), QRect(3, 19, 58, 22));
+    // The edits sit against the group's right edge; the captions take the rest.
+    QLabel *delayCaption = MakeLabel(frame, QStringLiteral("Delay ms"), QRect(3, 19, 59, 22));
     edFrameDelay = MakeSpin(frame, "edFrameDelay", {MinFrameDelay, MaxFrameDelay, 10, 100}, 30,
-                            false, QRect(60, 19, 53, 22));
-    MakeLabel(frame, QStringLiteral("Start Code"), QRect(3, 45, 58, 22));
-    edStartCode = MakeSpin(frame, "edStartCode", {0, 255}, 0, true, QRect(60, 45, 53, 22));
+                            false, QRect(62, 19, 53, 22));
+    QLabel *codeCaption = MakeLabel(frame, QStringLiteral("Start Code"), QRect(3, 45, 59, 22));
+    edStartCode = MakeSpin(frame, "edStartCode", {0, 255}, 0, true, QRect(62, 45, 53, 22));
+    FitCaptions({delayCaption, codeCaption});
     edStartCode->findChild<QLineEdit *>()->setAutoFillBackground(true);
     cbLimitFrameLength = new QCheckBox(QStringLiteral("Limit Length"), frame);
     cbLimitFrameLength->setObjectName(QStringLiteral("cbLimitFrameLength"));
@@ -52,6 +98,7 @@ void TfmMain::BuildSettingsPanel(QWidget *page)
         DisplayFormatItems->addButton(radio, i);
     }
     DisplayFormatItems->button(0)->setChecked(true);
+    FitGroupTitle(gbDisplayFormat);
 
     btLoadDefaults = new QPushButton(QStringLiteral("Defaults"), page);
     btLoadDefaults->setObjectName(QStringLiteral("btLoadDefaults"));

@@ -1,0 +1,174 @@
+// Bringing a page forward, the pages' layout, and pictures of the three pages.
+#include "pages_fixture.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
+#include <QTest>
+
+#include <optional>
+#include <string>
+
+namespace {
+
+TEST_F(PagesTest, StartCodeSurvivesEveryPageSwitch)
+{
+    Open();
+    Find<QSpinBox>("edStartCode")->setValue(85);
+    for (Page page : {ChaserTab, FadersTab, RgbTab, FadersTab, ChaserTab, RgbTab}) {
+        SCOPED_TRACE(page);
+        ShowPage(page);
+        EXPECT_EQ(OutputFrame.StartCode(), 85);
+    }
+}
+
+TEST_F(PagesTest, ThePageInFrontFeedsTheFrame)
+{
+    Open();
+    Find<QSlider>("slIntensity")->setValue(40);
+    ShowPage(FadersTab);
+    EXPECT_EQ(ByLevel(Frame()), LevelMap{});
+    QTest::mouseClick(Find<QPushButton>("btAllFadersOn"), Qt::LeftButton);
+    EXPECT_EQ(ByLevel(Frame()), (LevelMap{{255, AllChannels()}}));
+    ShowPage(RgbTab);
+    EXPECT_EQ(ByLevel(Frame()), (LevelMap{{40, AllChannels()}}));
+    ShowPage(FadersTab);
+    EXPECT_EQ(ByLevel(Frame()), (LevelMap{{255, AllChannels()}}));
+}
+
+TEST_F(PagesTest, ChaserBroughtForwardWhilePausedShowsItsLastStep)
+{
+    Open();
+    ShowPage(ChaserTab);
+    Find<QAction>("actChaseStepFwd")->trigger();
+    Find<QAction>("actChaseStepFwd")->trigger();
+    const LevelMap step{{127, Series(2, 3, 512)}};
+    ASSERT_EQ(ByLevel(Frame()), step);
+    ShowPage(RgbTab);
+    EXPECT_EQ(ByLevel(Frame()), LevelMap{});
+    ShowPage(ChaserTab);
+    EXPECT_EQ(ByLevel(Frame()), step);
+    EXPECT_EQ(window->ChaseChannel(), 2);
+}
+
+TEST_F(PagesTest, ShowingAPageRedrawsTheChannelData)
+{
+    Open();
+    Find<QAction>("actUniverseData")->trigger();
+    Find<QSlider>("slRed")->setValue(9);
+    ShowPage(FadersTab);
+    EXPECT_EQ(GridModel()->index(0, 0).data().toString(), "0");
+    ShowPage(RgbTab);
+    EXPECT_EQ(GridModel()->index(0, 0).data().toString(), "9");
+}
+
+// How a control is named in a failure: its object name, else its caption.
+std::string Named(const QWidget *w)
+{
+    return (w->objectName().isEmpty() ? w->property("text").toString() : w->objectName())
+        .toStdString();
+}
+
+// Whether a control's caption (and icon) has room on its face; nothing for
+// the parts a control is made of.
+std::optional<bool> CaptionFits(const QWidget *w)
+{
+    const QStyle *style = w->style();
+    if (auto *label = qobject_cast<const QLabel *>(w))
+        return label->fontMetrics().horizontalAdvance(label->text()) <=
+               label->contentsRect().width();
+    if (auto *button = qobject_cast<const QAbstractButton *>(w)) {
+        int needed = button->fontMetrics().horizontalAdvance(button->text());
+        if (!button->icon().isNull())
+            needed += button->iconSize().width() + 4;
+        int room = button->width() - 2 * style->pixelMetric(QStyle::PM_ButtonMargin);
+        if (qobject_cast<const QRadioButton *>(button))
+            room = button->width() - style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) -
+                   style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing);
+        else if (qobject_cast<const QCheckBox *>(button))
+            room = button->width() - style->pixelMetric(QStyle::PM_IndicatorWidth) -
+                   style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
+        return needed <= room;
+    }
+    if (auto *group = qobject_cast<const QGroupBox *>(w)) {
+        QStyleOptionGroupBox title;
+        title.initFrom(group);
+        title.text = group->title();
+        title.textAlignment = group->alignment();
+        title.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+        title.lineWidth = 1;
+        return group->rect().contains(
+            style->subControlRect(QStyle::CC_GroupBox, &title, QStyle::SC_GroupBoxLabel, group));
+    }
+    if (qobject_cast<const QAbstractSpinBox *>(w) || qobject_cast<const QSlider *>(w) ||
+        qobject_cast<const QComboBox *>(w))
+        return true;
+    return std::nullopt;
+}
+
+TEST_F(PagesTest, NoControlIsCutOffOrCovered)
+{
+    Open();
+    auto *pages = Find<QTabWidget>("PageControl");
+    for (int index = 0; index < pages->count(); ++index) {
+        QWidget *page = pages->widget(index);
+        SCOPED_TRACE(page->objectName().toStdString());
+        std::map<QWidget *, std::vector<QWidget *>> siblings;
+        for (QWidget *w : page->findChildren<QWidget *>()) {
+            QWidget *parent = w->parentWidget();
+            if (parent->objectName() == "AdvGroupBox3")
+                continue; // the adapter group is laid out by the main window itself
+            const std::optional<bool> fits = CaptionFits(w);
+            if (!fits)
+                continue;
+            EXPECT_TRUE(*fits) << Named(w) << " is cut off";
+            EXPECT_TRUE(parent->rect().contains(w->geometry())) << Named(w) << " sticks out";
+            for (const QWidget *other : siblings[parent])
+                EXPECT_FALSE(w->geometry().intersects(other->geometry()))
+                    << Named(w) << " covers " << Named(other);
+            siblings[parent].push_back(w);
+        }
+    }
+}
+
+// Pictures of the pages, written only when PELMAR_SCREENSHOTS names a folder.
+TEST_F(PagesTest, PagePictures)
+{
+    const QString folder = qEnvironmentVariable("PELMAR_SCREENSHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "PELMAR_SCREENSHOTS names no folder";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    Open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    Find<QSpinBox>("edStartCode")->setValue(1);
+    Find<QSlider>("slGreen")->setValue(180);
+    const struct {
+        Page page;
+        const char *file;
+    } pictures[] = {{RgbTab, "page-rgb.png"},
+                    {ChaserTab, "page-chaser.png"},
+                    {FadersTab, "page-faders.png"}};
+    for (const auto &p : pictures) {
+        SCOPED_TRACE(p.file);
+        ShowPage(p.page);
+        if (p.page == ChaserTab)
+            Find<QAction>("actChaseStepFwd")->trigger();
+        if (p.page == FadersTab)
+            Find<QSlider>("slFader3")->setValue(200);
+        const QString path = QDir(folder).filePath(QString::fromLatin1(p.file));
+        EXPECT_TRUE(window->grab().save(path)) << path.toStdString();
+    }
+}
+
+} // namespace
