@@ -225,11 +225,11 @@ QGroupBox *TfmMain::BuildAdapterGroup(QWidget *page)
 
     BitBtn2 = new QPushButton(actRescanPorts->icon(), QStringLiteral("Rescan"), group);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setGeometry(146, 42, 62, 24);
+    BitBtn2->setGeometry(130, 42, 78, 24);
 
     edDongleList = new QComboBox(group);
     edDongleList->setObjectName(QStringLiteral("edDongleList"));
-    edDongleList->setGeometry(6, 42, 136, 24);
+    edDongleList->setGeometry(6, 42, 120, 24);
     DongleRows = new QStandardItemModel(0, 2, edDongleList);
     auto *view = new QTreeView(edDongleList);
     view->setRootIsDecorated(false);

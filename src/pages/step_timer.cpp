@@ -22,7 +22,7 @@ void StepTimer::SetEnabled(bool enabled)
 {
     enabled_ = enabled;
     if (enabled_ && !inTick_)
-        timer_.start(interval_);
+        BeginWait();
     else
         timer_.stop();
 }
@@ -33,7 +33,7 @@ void StepTimer::SetInterval(int ms)
         return;
     interval_ = ms;
     if (enabled_ && !inTick_)
-        timer_.start(interval_);
+        BeginWait();
 }
 
 void StepTimer::Tick()
@@ -47,5 +47,11 @@ void StepTimer::Tick()
     inTick_ = false;
     // The next wait starts after this tick's work, with the interval as it is now.
     if (enabled_)
-        timer_.start(interval_);
+        BeginWait();
+}
+
+void StepTimer::BeginWait()
+{
+    ++waitsBegun_;
+    timer_.start(interval_);
 }

@@ -21,6 +21,8 @@ public:
     bool Enabled() const { return enabled_; }
     void SetInterval(int ms);
     int Interval() const { return interval_; }
+    // Waits started so far: a restart shows as one more; for tests.
+    int WaitsBegun() const { return waitsBegun_; }
     // Runs one tick now, as the timer would; for tests.
     void TickForTest() { Tick(); }
     // Told the steady-clock start and end (ns) of every tick's work; for
@@ -32,6 +34,7 @@ public:
 
 private:
     void Tick();
+    void BeginWait();
 
     QTimer timer_;
     std::function<void()> handler_;
@@ -39,4 +42,5 @@ private:
     int interval_ = 30;
     bool enabled_ = false;
     bool inTick_ = false;
+    int waitsBegun_ = 0;
 };

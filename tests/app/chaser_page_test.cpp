@@ -199,8 +199,11 @@ TEST_F(ChaserPage, ResetGoesBackToTheStartAndKeepsTheState)
             Run();
         else
             Fwd();
+        const int waits = Find<StepTimer>("ChaseTimer")->WaitsBegun();
         Reset();
         ExpectStep(5, {5, 6});
+        // Running, the wait starts afresh: the next step a full period away.
+        EXPECT_EQ(Find<StepTimer>("ChaseTimer")->WaitsBegun(), waits + (c.running ? 1 : 0));
         EXPECT_EQ(window->ChaseStatus(), c.running ? csRunning : csPaused);
         EXPECT_EQ(window->ChaseTimerEnabled(), c.running);
         EXPECT_EQ(window->ChaseTimerInterval(), 2000);

@@ -127,8 +127,6 @@ TEST_F(PagesTest, NoControlIsCutOffOrCovered)
         std::map<QWidget *, std::vector<QWidget *>> siblings;
         for (QWidget *w : page->findChildren<QWidget *>()) {
             QWidget *parent = w->parentWidget();
-            if (parent->objectName() == "AdvGroupBox3")
-                continue; // the adapter group is laid out by the main window itself
             const std::optional<bool> fits = CaptionFits(w);
             if (!fits)
                 continue;
