@@ -15,7 +15,9 @@ constexpr uint8_t ProSendLabel = 0x06;
 constexpr uint8_t ProClosingLabel = 0x05;
 
 std::mutex g_dueMutex;
-std::condition_variable_any g_dueChanged;
+// A plain condition variable: it is notified after the mutex is released, so
+// a woken output thread does not block on the mutex a second time.
+std::condition_variable g_dueChanged;
 
 void SleepOneMs() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
 
@@ -150,12 +152,17 @@ TSendFrame::~TSendFrame()
 void TSendFrame::Execute(std::stop_token stop)
 {
     StreakReports reports;
+    std::stop_callback wake(stop, [] {
+        std::lock_guard lock(g_dueMutex);
+        g_dueChanged.notify_all();
+    });
     while (!stop.stop_requested()) {
         {
             std::unique_lock lock(g_dueMutex);
-            if (!g_dueChanged.wait(lock, stop, [] { return FrameDue.load(); }))
-                break; // asked to end
+            g_dueChanged.wait(lock, [&] { return FrameDue.load() || stop.stop_requested(); });
         }
+        if (stop.stop_requested())
+            break; // asked to end
         if (!FrameDue.exchange(false))
             continue;
         std::lock_guard device(DeviceLock());
