@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <vector>
 
@@ -67,6 +68,28 @@ int main(int argc, char **argv)
     }
     SetActiveDriver(nullptr);
 
+    // Reference: a bare single-shot 20 ms timer on an idle event loop, to
+    // show what this machine's scheduler allows without any Pelmar work.
+    std::vector<int64_t> bare;
+    bare.reserve(seconds * 60);
+    {
+        QTimer timer;
+        timer.setSingleShot(true);
+        timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            bare.push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                               std::chrono::steady_clock::now().time_since_epoch())
+                               .count());
+            timer.start(20);
+        });
+        timer.start(20);
+        QTimer::singleShot(seconds * 1000, &app, &QApplication::quit);
+        QApplication::exec();
+    }
+    std::vector<double> barePeriods;
+    for (size_t i = 1; i < bare.size(); ++i)
+        barePeriods.push_back((bare[i] - bare[i - 1]) / 1e6);
+
     std::vector<double> periods, work;
     for (size_t i = 1; i < starts.size(); ++i)
         periods.push_back((starts[i] - starts[i - 1]) / 1e6);
@@ -83,6 +106,9 @@ int main(int argc, char **argv)
                 Percentile(late, 0.5), Percentile(late, 0.99), Percentile(late, 1.0));
     std::printf("UI work per step ms (rebuild + refresh): median %.3f p99 %.3f max %.3f\n",
                 Percentile(work, 0.5), Percentile(work, 0.99), Percentile(work, 1.0));
+    std::printf("reference, bare 20 ms timer ms: median %.3f p99 %.3f max %.3f\n",
+                Percentile(barePeriods, 0.5), Percentile(barePeriods, 0.99),
+                Percentile(barePeriods, 1.0));
     std::printf("frames on the virtual adapter: %llu\n",
                 static_cast<unsigned long long>(driver.OpenAdapter().Stats().frames));
     return 0;
