@@ -3,6 +3,7 @@
 #pragma once
 
 #include "main_window_fixture.h"
+#include "test_helpers.h"
 
 #include "core/global.h"
 #include "views/universe_data.h"
@@ -35,15 +36,6 @@ inline TPageBuffer Frame()
     TPageBuffer frame{};
     OutputFrame.CopyTo(frame.data());
     return frame;
-}
-
-// first, first + step, ... up to last.
-inline std::vector<int> Series(int first, int step, int last)
-{
-    std::vector<int> channels;
-    for (int c = first; c <= last; c += step)
-        channels.push_back(c);
-    return channels;
 }
 
 // Every channel of 1..512 outside the given ones, in order.

@@ -6,6 +6,8 @@
 #include "device/virtual_adapter.h"
 #include "recording_driver.h"
 
+#include "test_helpers.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -15,14 +17,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-template <typename Pred> bool WaitUntil(Pred pred)
-{
-    for (auto end = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < end;
-         std::this_thread::sleep_for(1ms))
-        if (pred())
-            return true;
-    return pred();
-}
 
 // What the window does to start and stop output, without the window.
 class Output : public ::testing::Test {

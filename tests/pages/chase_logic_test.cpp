@@ -1,6 +1,8 @@
 #include "core/global.h"
 #include "pages/chase_logic.h"
 
+#include "test_helpers.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -18,22 +20,6 @@ constexpr uint8_t Level = 200;
 constexpr uint8_t Before = 9;
 constexpr uint8_t Slot0 = 0xA5;
 
-std::vector<int> Series(int first, int step, int last)
-{
-    std::vector<int> v;
-    for (int c = first; c <= last; c += step)
-        v.push_back(c);
-    return v;
-}
-
-std::vector<int> ChannelsAt(const TPageBuffer &page, uint8_t level)
-{
-    std::vector<int> v;
-    for (int c = 1; c <= ChannelCount; ++c)
-        if (page[c] == level)
-            v.push_back(c);
-    return v;
-}
 
 // Fills a primed buffer and checks that exactly `lit` is at Level, every other
 // channel at 0 and slot 0 untouched. The buffer lives on the heap, where the

@@ -1,6 +1,8 @@
 #include "core/global.h"
 #include "pages/level_fill.h"
 
+#include "test_helpers.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -14,22 +16,6 @@ constexpr uint8_t Level = 200;
 constexpr uint8_t PageSlot0 = 0xA5;
 constexpr uint8_t StartCode = 0x5A;
 
-std::vector<int> Series(int first, int step, int last)
-{
-    std::vector<int> v;
-    for (int c = first; c <= last; c += step)
-        v.push_back(c);
-    return v;
-}
-
-std::vector<int> ChannelsAt(const TPageBuffer &page, uint8_t level)
-{
-    std::vector<int> v;
-    for (int c = 1; c <= ChannelCount; ++c)
-        if (page[c] == level)
-            v.push_back(c);
-    return v;
-}
 
 // The page starts at Before with a marked slot 0, so a write to a channel
 // that should stay, or to slot 0, shows. It lives on the heap, where the

@@ -2,6 +2,8 @@
 #include "recording_driver.h"
 #include "send/sender.h"
 
+#include "test_helpers.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -15,15 +17,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Only a hung test waits this long.
-template <typename Pred> bool WaitUntil(Pred pred)
-{
-    for (auto end = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < end;
-         std::this_thread::sleep_for(1ms))
-        if (pred())
-            return true;
-    return pred();
-}
 
 class Sender : public ::testing::Test {
 protected:
