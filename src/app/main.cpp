@@ -326,9 +326,16 @@ void TfmMain::FormShow()
 {
     ChaserStatus = csPaused;
     UpdateChaseActions();
-    fmUniverseData->move(UniverseFormPos.Left, UniverseFormPos.Top);
-    fmUniverseData->resize(fmUniverseData->width(),
-                           std::max(UniverseFormPos.Height, fmUniverseData->minimumHeight()));
+    if (UniverseFormPos.Height > 0) {
+        fmUniverseData->move(UniverseFormPos.Left, UniverseFormPos.Top);
+        fmUniverseData->resize(fmUniverseData->width(),
+                               std::max(UniverseFormPos.Height, fmUniverseData->minimumHeight()));
+    } else {
+        // Never placed before (a shown window is never 0 high): beside the
+        // main window, at its designed height, rather than on top of it.
+        fmUniverseData->move(frameGeometry().right() + 8, frameGeometry().top());
+        fmUniverseData->resize(fmUniverseData->width(), TfmUniverseData::DesignHeight);
+    }
     if (UniverseFormPos.Open) {
         actUniverseData->setChecked(true);
         fmUniverseData->show();
