@@ -194,7 +194,10 @@ TEST_F(AdapterGroup, OutputThreadFailuresAreReportedOnceAndNeverHoldUpShutdown)
     FrameDelay = 30;
     ClickOpenClose();
     driver.FailAtRandom(1.0, 7); // unplugged while sending
-    QTest::qWait(200);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.empty(); }, 10000));
+    const size_t failedCalls = driver.Calls().size();
+    // Several more failing frames go out, and none of them shows a box.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return driver.Calls().size() >= failedCalls + 9; }, 10000));
     Pump();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, "FT_SetBreakOn - General IO error...");
