@@ -60,8 +60,9 @@ private:
     std::vector<double> us_;
 };
 
-// UpdateGrid alone: the cells are rewritten and a repaint is scheduled.
-void BM_UpdateGrid(benchmark::State &state)
+// UpdateGrid alone (the cells are rewritten and a repaint is scheduled), or
+// with the repaint of the whole window that follows it.
+template <bool Paint> void BM_Refill(benchmark::State &state)
 {
     TfmUniverseData &window = Window();
     DisplayFormat = static_cast<uint8_t>(state.range(0));
@@ -71,37 +72,22 @@ void BM_UpdateGrid(benchmark::State &state)
         FillPattern(pattern ^= 1);
         const auto start = Clock::now();
         window.UpdateGrid();
+        if constexpr (Paint)
+            window.repaint();
         const auto took = Clock::now() - start;
         state.SetIterationTime(std::chrono::duration<double>(took).count());
         samples.Add(took);
     }
     samples.Report(state);
 }
-BENCHMARK(BM_UpdateGrid)
+BENCHMARK(BM_Refill<false>)
+    ->Name("BM_UpdateGrid")
     ->ArgName("format")
     ->DenseRange(0, 2)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
-
-// UpdateGrid and the repaint of the whole window that follows it.
-void BM_UpdateGridAndPaint(benchmark::State &state)
-{
-    TfmUniverseData &window = Window();
-    DisplayFormat = static_cast<uint8_t>(state.range(0));
-    Samples samples;
-    int pattern = 0;
-    for (auto _ : state) {
-        FillPattern(pattern ^= 1);
-        const auto start = Clock::now();
-        window.UpdateGrid();
-        window.repaint();
-        const auto took = Clock::now() - start;
-        state.SetIterationTime(std::chrono::duration<double>(took).count());
-        samples.Add(took);
-    }
-    samples.Report(state);
-}
-BENCHMARK(BM_UpdateGridAndPaint)
+BENCHMARK(BM_Refill<true>)
+    ->Name("BM_UpdateGridAndPaint")
     ->ArgName("format")
     ->DenseRange(0, 2)
     ->UseManualTime()

@@ -22,6 +22,11 @@ inline constexpr int MaxFaderStart = 501;
 inline constexpr int FaderCount = 12;
 inline constexpr int MaxDisplayFormat = 2;
 inline constexpr int MaxChaseGrouping = 18;
+// The chaser's track bars: intensity, and step time in units of 10 ms.
+inline constexpr int MinChaseIntensity = 0;
+inline constexpr int MaxChaseIntensity = 255;
+inline constexpr int MinChaseDelay = 2;
+inline constexpr int MaxChaseDelay = 200;
 
 // The live frame. Each slot is an atomic byte: the user-interface thread
 // writes levels while the output thread copies the frame, and a frame may mix

@@ -24,11 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Track bar ranges of the chaser's intensity and step time.
-constexpr int MaxChaseIntensity = 255;
-constexpr int MinChaseDelay = 2;
-constexpr int MaxChaseDelay = 200;
-
 // Values the table gives a present element whose attribute is missing or bad.
 constexpr int FileChaseIntensity = 127;
 constexpr int FileChaseDelay = 30;

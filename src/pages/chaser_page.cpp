@@ -39,12 +39,14 @@ QWidget *TfmMain::BuildChaserPage()
     MakeLabel(page, QStringLiteral("Intensity"), QRect(8, 42, 64, 18));
     edChaseIntensity = MakeSpin(page, "edChaseIntensity", {0, 255}, 127, false,
                                 QRect(8, 60, 64, 22));
-    slChaseIntensity = MakeVerticalSlider(page, "slChaseIntensity", 0, 255, 127,
+    slChaseIntensity = MakeVerticalSlider(page, "slChaseIntensity", MinChaseIntensity,
+                                          MaxChaseIntensity, 127,
                                           QRect(29, 88, 22, 140));
     MakeLabel(page, QStringLiteral("Delay ms"), QRect(96, 42, 64, 18));
     edChaseDelay = MakeSpin(page, "edChaseDelay", {30, 2000, 10, 100}, 30, false,
                             QRect(96, 60, 64, 22));
-    slChaseDelay = MakeVerticalSlider(page, "slChaseDelay", 2, 200, 20, QRect(117, 88, 22, 140));
+    slChaseDelay = MakeVerticalSlider(page, "slChaseDelay", MinChaseDelay, MaxChaseDelay, 20,
+                                      QRect(117, 88, 22, 140));
 
     const struct {
         const char *name;
