@@ -1,6 +1,7 @@
 #include "core/adapter_connection.h"
 
 #include "core/global.h"
+#include "core/ascii.h"
 #include "core/output.h"
 #include "device/D2XXUnit.h"
 
@@ -13,8 +14,6 @@
 #endif
 
 namespace {
-
-char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Reads one text of an adapter; false when the driver could not tell it.
 bool Query(FT_STATUS (*query)(uint32_t), uint32_t index, std::string &out)
@@ -31,13 +30,7 @@ std::atomic<int> g_timingUsers{0};
 
 bool IsProDescription(std::string_view description)
 {
-    constexpr std::string_view pro = "DMX USB PRO";
-    if (description.size() != pro.size())
-        return false;
-    for (size_t i = 0; i < pro.size(); ++i)
-        if (AsciiUpper(description[i]) != pro[i])
-            return false;
-    return true;
+    return EqualsAsciiNoCase(description, "DMX USB PRO");
 }
 
 std::vector<AdapterRow> ScanAdapters(uint8_t kind)

@@ -1,5 +1,7 @@
 #include "core/xml_values.h"
 
+#include "core/ascii.h"
+
 #include <cstring>
 
 namespace {
@@ -15,20 +17,6 @@ int DigitValue(char c, int base)
             return c - 'A' + 10;
     }
     return -1;
-}
-
-bool IsWordNoCase(std::string_view text, std::string_view lowerWord)
-{
-    if (text.size() != lowerWord.size())
-        return false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != lowerWord[i])
-            return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -72,9 +60,9 @@ std::optional<bool> ParseXmlBool(std::string_view text)
 {
     if (auto number = ParseXmlInt(text))
         return *number != 0;
-    if (IsWordNoCase(text, "true"))
+    if (EqualsAsciiNoCase(text, "true"))
         return true;
-    if (IsWordNoCase(text, "false"))
+    if (EqualsAsciiNoCase(text, "false"))
         return false;
     return std::nullopt;
 }

@@ -1,5 +1,7 @@
 #include "send/level_syntax.h"
 
+#include "core/ascii.h"
+
 #include <charconv>
 #include <limits>
 
@@ -8,20 +10,6 @@ namespace {
 bool IsSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char c = a[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != b[i])
-            return false;
-    }
-    return true;
 }
 
 std::string Quoted(std::string_view text)
@@ -47,7 +35,7 @@ std::string ParseTargets(std::string_view text, std::vector<LevelAssignment> &ra
 {
     if (text.empty())
         return "no channels before \"=\"";
-    if (EqualsNoCase(text, "all")) {
+    if (EqualsAsciiNoCase(text, "all")) {
         ranges.push_back({MinChannel, MaxChannel, 0});
         return {};
     }
