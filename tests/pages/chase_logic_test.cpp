@@ -62,6 +62,17 @@ struct StepCase {
     std::vector<int> channels; // successive values of Channel
 };
 
+// Each case's channels follow one another under the step function.
+template <size_t N> void ExpectCycles(const StepCase (&cases)[N], int (*step)(int, int, int, int))
+{
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (size_t k = 1; k < c.channels.size(); ++k)
+            EXPECT_EQ(step(c.channels[k - 1], c.grouping, c.start, c.end), c.channels[k])
+                << "step " << k;
+    }
+}
+
 TEST(ChaseStep, ForwardCycles)
 {
     const StepCase cases[] = {
@@ -77,13 +88,7 @@ TEST(ChaseStep, ForwardCycles)
         {"end at the top of int", Block(16), 1, INT_MAX, {INT_MAX - 31, INT_MAX - 15, 1}},
         {"widest grouping near the top", INT_MAX, 7, INT_MAX, {INT_MAX, 7}},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        for (size_t k = 1; k < c.channels.size(); ++k)
-            EXPECT_EQ(NextChaseChannel(c.channels[k - 1], c.grouping, c.start, c.end),
-                      c.channels[k])
-                << "step " << k;
-    }
+    ExpectCycles(cases, NextChaseChannel);
 }
 
 TEST(ChaseStep, BackCycles)
@@ -97,13 +102,7 @@ TEST(ChaseStep, BackCycles)
         {"\"4\" wrap before the universe", Block(4), 1, 2, {1, -1}},
         {"end at the bottom of int", Block(16), 1, INT_MIN, {1, INT_MIN}},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        for (size_t k = 1; k < c.channels.size(); ++k)
-            EXPECT_EQ(PreviousChaseChannel(c.channels[k - 1], c.grouping, c.start, c.end),
-                      c.channels[k])
-                << "step " << k;
-    }
+    ExpectCycles(cases, PreviousChaseChannel);
 }
 
 TEST(ChaseStep, RunAndReset)
