@@ -1,9 +1,9 @@
 #include "app/device_reports.h"
 
-#include "app/main.h"
+#include "app/message_boxes.h"
 #include "device/D2XXUnit.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QThread>
 
 namespace {

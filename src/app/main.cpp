@@ -1,90 +1,40 @@
 #include "app/main.h"
 
+#include "app/message_boxes.h"
+#include "app/settings_folder.h"
 #include "core/adapter_connection.h"
 #include "core/output.h"
-#include "device/D2XXUnit.h"
-#include "pages/step_timer.h"
+#include "pages/adapter_group.h"
+#include "pages/chaser_page.h"
+#include "pages/fader_page.h"
+#include "pages/rgb_page.h"
+#include "pages/settings_panel.h"
 #include "views/about.h"
 #include "views/universe_data.h"
-
-#include <pelmar_version.h>
 
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QDir>
-#include <QGroupBox>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QStandardItemModel>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeView>
 
 #include <chrono>
 #include <thread>
 
 namespace {
 
-MessagePresenter g_presenter;
-
-QString TitleFor(QMessageBox::Icon icon)
-{
-    switch (icon) {
-    case QMessageBox::Warning:
-        return QStringLiteral("Warning");
-    case QMessageBox::Critical:
-        return QStringLiteral("Error");
-    case QMessageBox::Information:
-        return QStringLiteral("Information");
-    case QMessageBox::Question:
-        return QStringLiteral("Confirm");
-    default:
-        return QString();
-    }
-}
-
-QString AppDataFolder()
-{
-#if defined(Q_OS_WIN)
-    return qEnvironmentVariable("APPDATA");
-#elif defined(Q_OS_MACOS)
-    return QDir::homePath() + QStringLiteral("/Library/Application Support");
-#else
-    QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
-    return xdg.isEmpty() ? QDir::homePath() + QStringLiteral("/.config") : xdg;
-#endif
-}
+// The window's fixed client area: the tool bar and the page control.
+constexpr QSize ClientSize(587, 292);
+constexpr int ToolBarHeight = 30;
+// After the output thread has ended, the last frame still drains from the
+// adapter's buffer (a full frame lasts about 23 ms on the line); the pause
+// keeps the closing message and the close clear of it.
+constexpr std::chrono::milliseconds ShutdownPause(100);
 
 } // namespace
-
-void SetMessagePresenter(MessagePresenter presenter) { g_presenter = std::move(presenter); }
-
-QMessageBox::StandardButton PresentMessage(QWidget *parent, QMessageBox::Icon icon,
-                                           const QString &text,
-                                           QMessageBox::StandardButtons buttons,
-                                           QMessageBox::StandardButton defaultButton)
-{
-    if (g_presenter)
-        return g_presenter(parent, icon, text, buttons, defaultButton);
-    QMessageBox box(icon, TitleFor(icon), text, buttons, parent);
-    box.setDefaultButton(defaultButton);
-    if (parent) {
-        box.adjustSize();
-        box.move(parent->frameGeometry().center() - box.rect().center());
-    }
-    return static_cast<QMessageBox::StandardButton>(box.exec());
-}
-
-QString BuildSettingsPath()
-{
-    const QString sep = QStringLiteral("/");
-    return QDir::cleanPath(AppDataFolder()) + sep + QStringLiteral(PELMAR_COMPANY_NAME) + sep +
-           QStringLiteral(PELMAR_PRODUCT_NAME) + sep;
-}
 
 // ---------------------------------------------------------------------------
 // Construction
@@ -98,25 +48,12 @@ TfmMain::TfmMain(const QStringList &arguments, QWidget *parent)
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
 
-    ChaseTimer = new StepTimer(this);
-    ChaseTimer->setObjectName(QStringLiteral("ChaseTimer"));
-    ChaseTimer->SetInterval(30);
-    ChaseTimer->SetHandler([this] { actChaseStepFwdExecute(); });
     FrameTimer.SetHandler([this](int) { FrameTimerTimer(); });
 
     BuildActions();
     BuildToolBar();
-    PageControl = new QTabWidget(this);
-    PageControl->setObjectName(QStringLiteral("PageControl"));
-    PageControl->addTab(BuildRgbPage(), QStringLiteral("RGB / Single"));
-    PageControl->addTab(BuildChaserPage(), QStringLiteral("Chaser"));
-    PageControl->addTab(BuildFadersPage(), QStringLiteral("Faders"));
-    PageControl->widget(0)->setObjectName(QStringLiteral("tsRGB"));
-    PageControl->widget(1)->setObjectName(QStringLiteral("tsChaser"));
-    PageControl->widget(2)->setObjectName(QStringLiteral("tsFaders"));
-    setCentralWidget(PageControl);
-    setFixedSize(587, 292);
-    ConnectControls();
+    BuildPages();
+    setFixedSize(ClientSize);
 
     FormCreate();
 }
@@ -172,7 +109,7 @@ void TfmMain::BuildToolBar()
     ToolBar->setObjectName(QStringLiteral("ToolBar"));
     ToolBar->setMovable(false);
     ToolBar->setFloatable(false);
-    ToolBar->setFixedHeight(30);
+    ToolBar->setFixedHeight(ToolBarHeight);
     ToolBar->setIconSize(QSize(16, 16));
     ToolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     ToolBar->toggleViewAction()->setEnabled(false);
@@ -201,81 +138,29 @@ void TfmMain::BuildToolBar()
     });
     connect(actUniverseData, &QAction::toggled, btViewChannels, &QToolButton::setChecked);
     button(btUSBPort, "btUSBPort", actUSBPort);
-    button(AdvToolBarButton3, "AdvToolBarButton3", actAbout);
+    button(btAbout, "AdvToolBarButton3", actAbout);
 }
 
-QGroupBox *TfmMain::BuildAdapterGroup(QWidget *page)
+void TfmMain::BuildPages()
 {
-    auto *group = new QGroupBox(QStringLiteral("USB Adapter"), page);
-    group->setObjectName(QStringLiteral("AdvGroupBox3"));
-    group->setGeometry(259, 2, 213, 72);
+    PageControl = new QTabWidget(this);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    tsRGB = new RgbPage(static_cast<LevelPageHost &>(*this));
+    Adapter = new AdapterGroup(static_cast<OutputControl &>(*this),
+                               {actUSBPort, actRescanPorts, actDMXOpen, actDMXPro}, tsRGB);
+    Settings = new SettingsPanel(static_cast<SettingsPanelHost &>(*this), tsRGB);
+    tsChaser = new ChaserPage(
+        static_cast<ChaserHost &>(*this),
+        {actChaseRun, actChaseReset, actChasePause, actChaseStepFwd, actChaseStepBack});
+    tsFaders = new FaderPage(static_cast<LevelPageHost &>(*this));
+    PageControl->addTab(tsRGB, QStringLiteral("RGB / Single"));
+    PageControl->addTab(tsChaser, QStringLiteral("Chaser"));
+    PageControl->addTab(tsFaders, QStringLiteral("Faders"));
+    setCentralWidget(PageControl);
 
-    RadioButton1 = new QRadioButton(QStringLiteral("DMX Open"), group);
-    RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
-    RadioButton1->setGeometry(8, 18, 86, 20);
-    RadioButton2 = new QRadioButton(QStringLiteral("DMX Pro"), group);
-    RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
-    RadioButton2->setGeometry(96, 18, 80, 20);
-    RadioButton1->setAutoExclusive(false);
-    RadioButton2->setAutoExclusive(false);
-
-    BitBtn2 = new QPushButton(actRescanPorts->icon(), QStringLiteral("Rescan"), group);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setGeometry(130, 42, 78, 24);
-
-    edDongleList = new QComboBox(group);
-    edDongleList->setObjectName(QStringLiteral("edDongleList"));
-    edDongleList->setGeometry(6, 42, 120, 24);
-    DongleRows = new QStandardItemModel(0, 2, edDongleList);
-    auto *view = new QTreeView(edDongleList);
-    view->setRootIsDecorated(false);
-    view->setHeaderHidden(true);
-    view->setAllColumnsShowFocus(true);
-    view->setStyleSheet(QStringLiteral("QTreeView::item { border-right: 1px solid #c0c0c0; "
-                                       "border-bottom: 1px solid #c0c0c0; }"));
-    edDongleList->setModel(DongleRows);
-    edDongleList->setView(view);
-    view->setColumnWidth(0, 150);
-    view->setColumnWidth(1, 75);
-    view->setMinimumWidth(150 + 75 + 4);
-    edDongleList->setCurrentIndex(-1);
-    return group;
-}
-
-void TfmMain::ConnectControls()
-{
     connect(PageControl, &QTabWidget::currentChanged, this, &TfmMain::PageControlChange);
-    connect(actUSBPort, &QAction::triggered, this, &TfmMain::actUSBPortExecute);
-    connect(actRescanPorts, &QAction::triggered, this, &TfmMain::actRescanPortsExecute);
     connect(actAbout, &QAction::triggered, this, &TfmMain::actAboutExecute);
     connect(actUniverseData, &QAction::triggered, this, &TfmMain::actUniverseDataExecute);
-    connect(actDMXOpen, &QAction::triggered, this, &TfmMain::actDMXOpenExecute);
-    connect(actDMXPro, &QAction::triggered, this, &TfmMain::actDMXProExecute);
-    connect(BitBtn2, &QPushButton::clicked, actRescanPorts, &QAction::trigger);
-    connect(actRescanPorts, &QAction::enabledChanged, BitBtn2, &QWidget::setEnabled);
-
-    // A radio button runs its action only when it becomes checked; the
-    // action's check mark drives both buttons.
-    auto bindRadio = [this](QRadioButton *radio, QAction *action) {
-        connect(radio, &QRadioButton::toggled, this, [this, radio, action](bool on) {
-            if (SyncingInterfaceRadios)
-                return;
-            if (!on) { // a radio button cannot be unchecked by a click
-                SyncingInterfaceRadios = true;
-                radio->setChecked(action->isChecked());
-                SyncingInterfaceRadios = false;
-                return;
-            }
-            action->trigger();
-        });
-        connect(action, &QAction::toggled, this, [this, radio](bool on) {
-            SyncingInterfaceRadios = true;
-            radio->setChecked(on);
-            SyncingInterfaceRadios = false;
-        });
-    };
-    bindRadio(RadioButton1, actDMXOpen);
-    bindRadio(RadioButton2, actDMXPro);
 }
 
 // ---------------------------------------------------------------------------
@@ -301,10 +186,7 @@ void TfmMain::FormCreate()
     DebugLogFile.SetActive(DebugMode);
     SetDefaultSettings();
     LoadSettings();
-    {
-        QSignalBlocker quiet(edChaseGrouping);
-        edChaseGrouping->setCurrentIndex(ChaseGrouping);
-    }
+    tsChaser->SelectGrouping();
     move(MainFormPos.Left, MainFormPos.Top);
     SendFrame = std::make_unique<TSendFrame>();
 }
@@ -320,8 +202,7 @@ void TfmMain::showEvent(QShowEvent *event)
 
 void TfmMain::FormShow()
 {
-    ChaserStatus = csPaused;
-    UpdateChaseActions();
+    tsChaser->StartPaused();
     if (UniverseFormPos.Height > 0) {
         fmUniverseData->move(UniverseFormPos.Left, UniverseFormPos.Top);
         fmUniverseData->resize(fmUniverseData->width(),
@@ -336,11 +217,11 @@ void TfmMain::FormShow()
         actUniverseData->setChecked(true);
         fmUniverseData->show();
     }
-    ShowSettings();
+    Settings->ShowSettings();
     UpdateFaderPage();
-    ShowFaderStart(); // the start edit and values follow a FaderStart read from the file
-    ChaseTimer->SetInterval(slChaseDelay->value() * 10);
-    SelectInterface(itDMXOpen);
+    tsFaders->ShowFaderStart(); // the start edit and values follow a FaderStart read from the file
+    tsChaser->SetChaseInterval();
+    Adapter->SelectInterface(itDMXOpen);
 }
 
 void TfmMain::closeEvent(QCloseEvent *event)
@@ -354,9 +235,9 @@ void TfmMain::FormClose()
 {
     Closed = true;
     FrameTimer.Stop();
-    ChaseTimer->SetEnabled(false);
+    tsChaser->StopChaseTimer();
     SendFrame.reset(); // asks the loop to end and waits for it
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(ShutdownPause);
     MainFormPos.Top = y();
     MainFormPos.Left = x();
     UniverseFormPos.Top = fmUniverseData->y();
@@ -385,12 +266,23 @@ void TfmMain::RefreshUniverseView()
         fmUniverseData->UpdateGrid();
 }
 
+void TfmMain::RefreshUniverseStatus() { fmUniverseData->UpdateStatusBar(); }
+
 QMessageBox::StandardButton TfmMain::ConfirmDialog(const QString &message,
                                                    QMessageBox::Icon kind,
                                                    QMessageBox::StandardButtons buttons)
 {
     return PresentMessage(this, kind, message, buttons, QMessageBox::Yes);
 }
+
+void TfmMain::SettingsRestored()
+{
+    tsFaders->ShowFaderStart(); // the fader page follows the first fader channel back to 1
+}
+
+bool TfmMain::ChaserInFront() const { return PageControl->currentWidget() == tsChaser; }
+
+void TfmMain::UpdateFaderPage() { tsFaders->UpdateFaderPage(); }
 
 void TfmMain::actUniverseDataExecute()
 {
@@ -415,41 +307,10 @@ void TfmMain::PageControlChange()
 
 void TfmMain::FrameTimerTimer() { FrameTimerTick(FrameTimer); }
 
-void TfmMain::SelectInterface(uint8_t kind)
-{
-    ClosePort();
-    InterfaceType = kind;
-    actDMXOpen->setChecked(kind == itDMXOpen);
-    actDMXPro->setChecked(kind == itDMXPro);
-    UpdatePortControls();
-    ScanDevices();
-}
+bool TfmMain::OutputOpen() const { return PortOpen; }
 
-void TfmMain::ScanDevices()
+void TfmMain::OpenOutput(const AdapterRow &adapter)
 {
-    DongleRows->removeRows(0, DongleRows->rowCount());
-    edDongleList->setCurrentIndex(-1);
-    for (const AdapterRow &row : ScanAdapters(InterfaceType)) {
-        QList<QStandardItem *> items{new QStandardItem(QString::fromLocal8Bit(row.description)),
-                                     new QStandardItem(QString::fromLocal8Bit(row.serial))};
-        DongleRows->appendRow(items);
-    }
-    if (DongleRows->rowCount() > 0)
-        edDongleList->setCurrentIndex(0);
-    actUSBPort->setEnabled(DongleRows->rowCount() > 0);
-}
-
-void TfmMain::actUSBPortExecute()
-{
-    if (PortOpen) {
-        ClosePort();
-        return;
-    }
-    const int row = edDongleList->currentIndex();
-    if (row < 0)
-        return; // nothing listed, nothing to open
-    AdapterRow adapter{DongleRows->item(row, 0)->text().toLocal8Bit().toStdString(),
-                       DongleRows->item(row, 1)->text().toLocal8Bit().toStdString()};
     if (OpenAdapter(adapter) != ftd::Ok)
         return;
     StartOutput(StopBitsFor(InterfaceType));
@@ -477,9 +338,4 @@ void TfmMain::ClosePort()
     UpdatePortControls();
 }
 
-void TfmMain::UpdatePortControls()
-{
-    edDongleList->setEnabled(!PortOpen);
-    actRescanPorts->setEnabled(!PortOpen);
-    actUSBPort->setText(PortOpen ? QStringLiteral("Close") : QStringLiteral("Open"));
-}
+void TfmMain::UpdatePortControls() { Adapter->UpdatePortControls(); }

@@ -1,61 +1,41 @@
-// The main window: tool bar, the three control pages, the adapter group and
-// the settings panel, the order of start-up and shutdown. User-interface
-// thread only, apart from FrameTimerTimer, which runs on the frame timer's
-// own thread.
+// The main window: tool bar, actions, the three control pages with the
+// adapter group and the settings panel, and the order of start-up and
+// shutdown. It offers the pages the services they ask for through their host
+// interfaces. User-interface thread only, apart from FrameTimerTimer, which
+// runs on the frame timer's own thread.
 #pragma once
 
 #include "app/debug_log.h"
 #include "core/frame_timer.h"
 #include "core/global.h"
+#include "pages/page_host.h"
 
 #include <QMainWindow>
-#include <QMessageBox>
 #include <QStringList>
 
-#include <array>
-#include <functional>
+#include <cstdint>
 #include <memory>
 
+class AdapterGroup;
+class ChaserPage;
+class FaderPage;
 class QAction;
 class QActionGroup;
-class QButtonGroup;
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QPushButton;
-class QRadioButton;
-class QSlider;
-class QSpinBox;
 class QTabWidget;
 class QToolBar;
 class QToolButton;
-class QStandardItemModel;
+class RgbPage;
+class SettingsPanel;
 class TSendFrame;
-class TfmUniverseData;
 class TfmAbout;
-class StepTimer;
+class TfmUniverseData;
 struct SettingsValues;
 
-// How the window asks the operator: a modal box, answered by the operator,
-// or by a test that installs its own.
-using MessagePresenter =
-    std::function<QMessageBox::StandardButton(QWidget *parent, QMessageBox::Icon icon,
-                                              const QString &text,
-                                              QMessageBox::StandardButtons buttons,
-                                              QMessageBox::StandardButton defaultButton)>;
-void SetMessagePresenter(MessagePresenter presenter);
-// The modal box itself, centred on the parent when there is one.
-QMessageBox::StandardButton PresentMessage(QWidget *parent, QMessageBox::Icon icon,
-                                           const QString &text,
-                                           QMessageBox::StandardButtons buttons,
-                                           QMessageBox::StandardButton defaultButton);
-
-// The per-user folder that holds the settings and the debug log, ending in
-// a separator; built from the version information's company and product.
-QString BuildSettingsPath();
-
-class TfmMain : public QMainWindow {
+class TfmMain : public QMainWindow,
+                private LevelPageHost,
+                private ChaserHost,
+                private SettingsPanelHost,
+                private OutputControl {
     Q_OBJECT
 
 public:
@@ -65,19 +45,9 @@ public:
 
     void SetAboutWindow(TfmAbout *about) { fmAbout = about; }
     TfmUniverseData *UniverseData() const { return fmUniverseData; }
-    const QString &SettingsFolder() const { return SettingsPath; }
     ::FrameTimer &OutputTimer() { return FrameTimer; }
-    bool ChaseTimerEnabled() const;
-    int ChaseTimerInterval() const;
-    int ChaseChannel() const { return Channel; }
-    TChaserStatus ChaseStatus() const { return ChaserStatus; }
     TFormPos MainFormPos;
     TFormPos UniverseFormPos;
-
-    // Services the pages use.
-    void RefreshUniverseView();
-    QMessageBox::StandardButton ConfirmDialog(const QString &message, QMessageBox::Icon kind,
-                                              QMessageBox::StandardButtons buttons);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -85,14 +55,9 @@ protected:
 
 private:
     // Building the window.
-    void BuildToolBar();
     void BuildActions();
-    QWidget *BuildRgbPage();
-    QWidget *BuildChaserPage();
-    QWidget *BuildFadersPage();
-    QGroupBox *BuildAdapterGroup(QWidget *page);
-    void BuildSettingsPanel(QWidget *page);
-    void ConnectControls();
+    void BuildToolBar();
+    void BuildPages();
 
     // Start-up and shutdown.
     void FormCreate();
@@ -105,95 +70,32 @@ private:
     void SaveSettings();
     SettingsValues CollectSettings() const;
 
+    // Services the pages ask for.
+    void RefreshUniverseView() override;
+    void RefreshUniverseStatus() override;
+    QMessageBox::StandardButton ConfirmDialog(const QString &message, QMessageBox::Icon kind,
+                                              QMessageBox::StandardButtons buttons) override;
+    void SettingsRestored() override;
+    bool ChaserInFront() const override;
+    void UpdateFaderPage() override;
+    bool OutputOpen() const override;
+    void OpenOutput(const AdapterRow &adapter) override;
+    void CloseOutput() override { ClosePort(); }
+
     // Output and adapter.
     void FrameTimerTimer();
-    void SelectInterface(uint8_t kind);
-    void ScanDevices();
     void ClosePort();
     void UpdatePortControls();
     void StartOutput(uint8_t stopBits);
-    void actUSBPortExecute();
-    void actDMXOpenExecute() { SelectInterface(itDMXOpen); }
-    void actDMXProExecute() { SelectInterface(itDMXPro); }
-    void actRescanPortsExecute() { ScanDevices(); }
+
+    // Tool bar and page control.
     void actUniverseDataExecute();
     void actAboutExecute();
     void PageControlChange();
 
-    // Output settings panel.
-    void SettingChanged();
-    void edStartChannelChange();
-    void edEndChannelChange();
-    void btLoadDefaultsClick();
-    void ShowSettings();
-    void ColourStartCode();
-
-    // RGB and single intensity.
-    struct ColourPair {
-        QSpinBox *edit = nullptr;
-        QSlider *slider = nullptr;
-        QPushButton *toggle = nullptr;
-        bool *guard = nullptr;
-        int offset = 0; // first channel = StartChannel + offset
-    };
-    void ColourSliderChange(ColourPair &pair);
-    void ColourEditChange(ColourPair &pair);
-    void ToggleEdit(QSpinBox *edit);
-    void slRedChange() { ColourSliderChange(Red); }
-    void slGreenChange() { ColourSliderChange(Green); }
-    void slBlueChange() { ColourSliderChange(Blue); }
-    void edRedChange() { ColourEditChange(Red); }
-    void edGreenChange() { ColourEditChange(Green); }
-    void edBlueChange() { ColourEditChange(Blue); }
-    void slIntensityChange();
-    void edIntensityChange();
-    void btToggleRedClick();
-    void btToggleGreenClick();
-    void btToggleBlueClick();
-    void btToggleIntensityClick();
-
-    // Chaser.
-    void UpdateChase();
-    void UpdateChaseActions();
-    void SetChaseInterval();
-    void actChaseRunExecute();
-    void actChasePauseExecute();
-    void actChaseResetExecute();
-    void actChaseStepFwdExecute();
-    void actChaseStepBackExecute();
-    void edChaseGroupingChange();
-    void slChaseIntensityChange();
-    void edChaseIntensityChange();
-    void slChaseDelayChange();
-    void edChaseDelayChange();
-
-    // Faders.
-    void edFaderChange(int tag);
-    void slFaderChange(int tag);
-    void btToggleClick(int tag);
-    void btAllFadersOnClick() { SetAllFaders(255); }
-    void btAllFadersOffClick() { SetAllFaders(0); }
-    void SetAllFaders(uint8_t level);
-    void edFaderStartChange();
-    void UpdateFaderLabels();
-    void UpdateFaderValues();
-    void UpdateFaderPage();
-    void ShowFaderStart();
-
     // State fields.
     QString SettingsPath;
     QString SettingsFileName;
-    int Channel = 0;
-    bool AdjustingChaseRate = false;
-    bool AdjustingChaseIntensity = false;
-    bool AdjustingRed = false;
-    bool AdjustingGreen = false;
-    bool AdjustingBlue = false;
-    bool AdjustingIntensity = false;
-    bool AdjustingFaderEdit = false;
-    bool AdjustingFaderSlider = false;
-    TChaserStatus ChaserStatus = csPaused;
-    bool Loading = false;
     bool SettingsFileBroken = false; // kept aside before the next save
     bool Shown = false;
     bool Closed = false;
@@ -201,18 +103,15 @@ private:
     QStringList Arguments;
     DebugLog DebugLogFile;
     ::FrameTimer FrameTimer;
-    StepTimer *ChaseTimer = nullptr;
     std::unique_ptr<TSendFrame> SendFrame;
     TfmUniverseData *fmUniverseData = nullptr;
     TfmAbout *fmAbout = nullptr;
 
-    // Controls, named as their objectName.
+    // Tool bar and actions, named as their objectName where they have one.
     QToolBar *ToolBar = nullptr;
     QToolButton *btViewChannels = nullptr;
     QToolButton *btUSBPort = nullptr;
-    QToolButton *AdvToolBarButton3 = nullptr;
-    QTabWidget *PageControl = nullptr;
-
+    QToolButton *btAbout = nullptr;
     QAction *actChaseRun = nullptr;
     QAction *actChaseReset = nullptr;
     QAction *actChasePause = nullptr;
@@ -226,37 +125,11 @@ private:
     QAction *actDMXPro = nullptr;
     QActionGroup *InterfaceGroup = nullptr;
 
-    QRadioButton *RadioButton1 = nullptr;
-    QRadioButton *RadioButton2 = nullptr;
-    bool SyncingInterfaceRadios = false;
-    QComboBox *edDongleList = nullptr;
-    QStandardItemModel *DongleRows = nullptr;
-    QPushButton *BitBtn2 = nullptr;
-
-    QSpinBox *edStartChannel = nullptr;
-    QSpinBox *edEndChannel = nullptr;
-    QSpinBox *edFrameDelay = nullptr;
-    QSpinBox *edStartCode = nullptr;
-    QCheckBox *cbLimitFrameLength = nullptr;
-    QGroupBox *gbDisplayFormat = nullptr;
-    QButtonGroup *DisplayFormatItems = nullptr;
-    QPushButton *btLoadDefaults = nullptr;
-
-    ColourPair Red, Green, Blue;
-    QSpinBox *edIntensity = nullptr;
-    QSlider *slIntensity = nullptr;
-    QPushButton *btToggleIntensity = nullptr;
-
-    QSpinBox *edChaseIntensity = nullptr;
-    QSlider *slChaseIntensity = nullptr;
-    QSpinBox *edChaseDelay = nullptr;
-    QSlider *slChaseDelay = nullptr;
-    QComboBox *edChaseGrouping = nullptr;
-    QLabel *laChaseChannel = nullptr;
-
-    QSpinBox *edFaderStart = nullptr;
-    std::array<QSpinBox *, FaderCount> edFader{};
-    std::array<QSlider *, FaderCount> slFader{};
-    std::array<QPushButton *, FaderCount> btToggle{};
-    std::array<QLabel *, FaderCount> laFader{};
+    // The page control and what it holds.
+    QTabWidget *PageControl = nullptr;
+    RgbPage *tsRGB = nullptr;
+    ChaserPage *tsChaser = nullptr;
+    FaderPage *tsFaders = nullptr;
+    AdapterGroup *Adapter = nullptr;
+    SettingsPanel *Settings = nullptr;
 };

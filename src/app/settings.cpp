@@ -1,8 +1,8 @@
 // Reading the settings file at start-up and writing it at shutdown.
 #include "app/main.h"
+#include "app/message_boxes.h"
 #include "core/settings_file.h"
-
-#include <QSlider>
+#include "pages/chaser_page.h"
 
 #include <filesystem>
 
@@ -18,8 +18,8 @@ SettingsValues TfmMain::CollectSettings() const
     SettingsValues values;
     values.main = MainFormPos;
     values.universe = UniverseFormPos;
-    values.chaseIntensity = slChaseIntensity->value();
-    values.chaseDelay = slChaseDelay->value();
+    values.chaseIntensity = tsChaser->IntensityPosition();
+    values.chaseDelay = tsChaser->DelayPosition();
     values.chaseGrouping = ChaseGrouping;
     values.faderStart = FaderStart;
     values.displayFormat = DisplayFormat;
@@ -47,8 +47,7 @@ void TfmMain::LoadSettings()
     UniverseFormPos = values.universe;
     // Track bar positions: clamped by the bars, and their change handlers
     // run as if the operator had moved them.
-    slChaseIntensity->setValue(values.chaseIntensity);
-    slChaseDelay->setValue(values.chaseDelay);
+    tsChaser->SetPositions(values.chaseIntensity, values.chaseDelay);
     ChaseGrouping = values.chaseGrouping;
     FaderStart = values.faderStart;
     DisplayFormat = values.displayFormat;

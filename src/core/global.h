@@ -22,9 +22,11 @@ inline constexpr int MaxFaderStart = 501;
 inline constexpr int FaderCount = 12;
 inline constexpr int MaxDisplayFormat = 2;
 inline constexpr int MaxChaseGrouping = 18;
-// The chaser's track bars: intensity, and step time in units of 10 ms.
+// The chaser's track bars: intensity, and step time in units of
+// ChaseDelayUnitMs.
 inline constexpr int MinChaseIntensity = 0;
 inline constexpr int MaxChaseIntensity = 255;
+inline constexpr int ChaseDelayUnitMs = 10;
 inline constexpr int MinChaseDelay = 2;
 inline constexpr int MaxChaseDelay = 200;
 

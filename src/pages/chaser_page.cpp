@@ -1,27 +1,40 @@
-// The "Chaser" page: a moving pattern over the channels, stepped by the chase
-// timer while running, or by Fwd and Back while paused.
-#include "app/main.h"
+#include "pages/chaser_page.h"
+
 #include "pages/chase_logic.h"
 #include "pages/controls.h"
+#include "pages/page_host.h"
 #include "pages/step_timer.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
-#include <QTabWidget>
 #include <QToolButton>
 
 namespace {
-constexpr int ChaserPageIndex = 1;
-}
+// The timer's interval until the window is shown and sets the chase period.
+constexpr int CreatedIntervalMs = 30;
+constexpr int InitialIntensity = 127;
+// The delay edit shows the period in ms; it starts at 30 while the track
+// bar starts at 20 steps, and they agree from the first change on.
+constexpr SpinRange DelayEditRange{30, 2000, ChaseDelayUnitMs, 10 * ChaseDelayUnitMs};
+constexpr int InitialDelayMs = 30;
+constexpr int InitialDelayPosition = 20;
+} // namespace
 
-QWidget *TfmMain::BuildChaserPage()
+ChaserPage::ChaserPage(ChaserHost &host, const ChaserActions &actions, QWidget *parent)
+    : QWidget(parent), Host(host), Actions(actions)
 {
-    auto *page = new QWidget;
-    MakeLabel(page, QStringLiteral("Grouping"), QRect(8, 10, 56, 20));
-    edChaseGrouping = new QComboBox(page);
+    setObjectName(QStringLiteral("tsChaser"));
+    ChaseTimer = new StepTimer(this);
+    ChaseTimer->setObjectName(QStringLiteral("ChaseTimer"));
+    ChaseTimer->SetInterval(CreatedIntervalMs);
+    ChaseTimer->SetHandler([this] { actChaseStepFwdExecute(); });
+
+    MakeLabel(this, QStringLiteral("Grouping"), QRect(8, 10, 56, 20));
+    edChaseGrouping = new QComboBox(this);
     edChaseGrouping->setObjectName(QStringLiteral("edChaseGrouping"));
     edChaseGrouping->setGeometry(66, 8, 100, 24);
     edChaseGrouping->setMaxVisibleItems(ChaseGroupingItems.size());
@@ -30,90 +43,132 @@ QWidget *TfmMain::BuildChaserPage()
     edChaseGrouping->setPlaceholderText(QStringLiteral("1"));
     edChaseGrouping->setCurrentIndex(-1);
 
-    laChaseChannel = MakeLabel(page, QStringLiteral("CH -"), QRect(184, 10, 90, 20),
-                               "laChaseChannel");
+    laChaseChannel =
+        MakeLabel(this, QStringLiteral("CH -"), QRect(184, 10, 90, 20), "laChaseChannel");
     QFont bold = laChaseChannel->font();
     bold.setBold(true);
     laChaseChannel->setFont(bold);
 
-    MakeLabel(page, QStringLiteral("Intensity"), QRect(8, 42, 64, 18));
-    edChaseIntensity = MakeSpin(page, "edChaseIntensity", {0, 255}, 127, false,
-                                QRect(8, 60, 64, 22));
-    slChaseIntensity = MakeVerticalSlider(page, "slChaseIntensity", MinChaseIntensity,
-                                          MaxChaseIntensity, 127,
-                                          QRect(29, 88, 22, 140));
-    MakeLabel(page, QStringLiteral("Delay ms"), QRect(96, 42, 64, 18));
-    edChaseDelay = MakeSpin(page, "edChaseDelay", {30, 2000, 10, 100}, 30, false,
-                            QRect(96, 60, 64, 22));
-    slChaseDelay = MakeVerticalSlider(page, "slChaseDelay", MinChaseDelay, MaxChaseDelay, 20,
-                                      QRect(117, 88, 22, 140));
+    MakeLabel(this, QStringLiteral("Intensity"), QRect(8, 42, 64, 18));
+    ChaseIntensity = GuardedPair(
+        MakeSpin(this, "edChaseIntensity", {MinChaseIntensity, MaxChaseIntensity}, InitialIntensity,
+                 false, QRect(8, 60, 64, 22)),
+        MakeVerticalSlider(this, "slChaseIntensity", MinChaseIntensity, MaxChaseIntensity,
+                           InitialIntensity, QRect(29, 88, 22, 140)));
+    MakeLabel(this, QStringLiteral("Delay ms"), QRect(96, 42, 64, 18));
+    ChaseRate = GuardedPair(MakeSpin(this, "edChaseDelay", DelayEditRange, InitialDelayMs, false,
+                                     QRect(96, 60, 64, 22)),
+                            MakeVerticalSlider(this, "slChaseDelay", MinChaseDelay, MaxChaseDelay,
+                                               InitialDelayPosition, QRect(117, 88, 22, 140)),
+                            ChaseDelayUnitMs);
 
     const struct {
         const char *name;
         QAction *action;
-    } buttons[] = {{"btChaseStart", actChaseRun},   {"btChasePause", actChasePause},
-                   {"btChaseStop", actChaseReset},  {"btChaseStep", actChaseStepFwd},
-                   {"BitBtn1", actChaseStepBack}};
+        void (ChaserPage::*execute)();
+    } buttons[] = {{"btChaseStart", Actions.run, &ChaserPage::actChaseRunExecute},
+                   {"btChasePause", Actions.pause, &ChaserPage::actChasePauseExecute},
+                   {"btChaseStop", Actions.reset, &ChaserPage::actChaseResetExecute},
+                   {"btChaseStep", Actions.stepFwd, &ChaserPage::actChaseStepFwdExecute},
+                   {"BitBtn1", Actions.stepBack, &ChaserPage::actChaseStepBackExecute}};
     int row = 0;
     for (const auto &b : buttons) {
-        auto *button = new QToolButton(page);
+        auto *button = new QToolButton(this);
         button->setObjectName(QString::fromLatin1(b.name));
         button->setDefaultAction(b.action);
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setGeometry(480, 8 + row++ * 32, 92, 28);
+        connect(b.action, &QAction::triggered, this, b.execute);
     }
 
-    connect(actChaseRun, &QAction::triggered, this, &TfmMain::actChaseRunExecute);
-    connect(actChasePause, &QAction::triggered, this, &TfmMain::actChasePauseExecute);
-    connect(actChaseReset, &QAction::triggered, this, &TfmMain::actChaseResetExecute);
-    connect(actChaseStepFwd, &QAction::triggered, this, &TfmMain::actChaseStepFwdExecute);
-    connect(actChaseStepBack, &QAction::triggered, this, &TfmMain::actChaseStepBackExecute);
     connect(edChaseGrouping, &QComboBox::currentIndexChanged, this,
-            &TfmMain::edChaseGroupingChange);
-    connect(slChaseIntensity, &QSlider::valueChanged, this, &TfmMain::slChaseIntensityChange);
-    connect(edChaseIntensity, &QSpinBox::valueChanged, this, &TfmMain::edChaseIntensityChange);
-    connect(slChaseDelay, &QSlider::valueChanged, this, &TfmMain::slChaseDelayChange);
-    connect(edChaseDelay, &QSpinBox::valueChanged, this, &TfmMain::edChaseDelayChange);
-    return page;
+            &ChaserPage::edChaseGroupingChange);
+    connect(ChaseIntensity.Slider(), &QSlider::valueChanged, this,
+            &ChaserPage::slChaseIntensityChange);
+    connect(ChaseIntensity.Edit(), &QSpinBox::valueChanged, this,
+            &ChaserPage::edChaseIntensityChange);
+    connect(ChaseRate.Slider(), &QSlider::valueChanged, this, &ChaserPage::slChaseDelayChange);
+    connect(ChaseRate.Edit(), &QSpinBox::valueChanged, this, &ChaserPage::edChaseDelayChange);
 }
 
-bool TfmMain::ChaseTimerEnabled() const { return ChaseTimer->Enabled(); }
-int TfmMain::ChaseTimerInterval() const { return ChaseTimer->Interval(); }
+void ChaserPage::SelectGrouping()
+{
+    const QSignalBlocker quiet(edChaseGrouping);
+    edChaseGrouping->setCurrentIndex(ChaseGrouping);
+}
 
-void TfmMain::SetChaseInterval() { ChaseTimer->SetInterval(slChaseDelay->value() * 10); }
+void ChaserPage::SetPositions(int intensity, int delay)
+{
+    ChaseIntensity.Slider()->setValue(intensity);
+    ChaseRate.Slider()->setValue(delay);
+}
 
-void TfmMain::UpdateChase()
+int ChaserPage::IntensityPosition() const
+{
+    return ChaseIntensity.Slider()->value();
+}
+int ChaserPage::DelayPosition() const
+{
+    return ChaseRate.Slider()->value();
+}
+
+void ChaserPage::StartPaused()
+{
+    ChaserStatus = csPaused;
+    UpdateChaseActions();
+}
+
+bool ChaserPage::ChaseTimerEnabled() const
+{
+    return ChaseTimer->Enabled();
+}
+int ChaserPage::ChaseTimerInterval() const
+{
+    return ChaseTimer->Interval();
+}
+
+void ChaserPage::SetChaseInterval()
+{
+    ChaseTimer->SetInterval(DelayPosition() * ChaseDelayUnitMs);
+}
+
+void ChaserPage::StopChaseTimer()
+{
+    ChaseTimer->SetEnabled(false);
+}
+
+void ChaserPage::UpdateChase()
 {
     laChaseChannel->setText(QStringLiteral("CH %1").arg(Channel));
     SetChaseInterval();
-    PublishChaseStep(Channel, static_cast<uint8_t>(slChaseIntensity->value()));
-    UpdateFaderPage(); // labels, and the same redraw as RefreshUniverseView
+    PublishChaseStep(Channel, static_cast<uint8_t>(IntensityPosition()));
+    Host.UpdateFaderPage(); // labels, and the same redraw as RefreshUniverseView
 }
 
-void TfmMain::UpdateChaseActions()
+void ChaserPage::UpdateChaseActions()
 {
     const bool paused = ChaserStatus == csPaused;
-    actChaseRun->setEnabled(paused);
-    actChasePause->setEnabled(!paused);
-    actChaseStepFwd->setEnabled(paused);
-    actChaseStepBack->setEnabled(paused);
+    Actions.run->setEnabled(paused);
+    Actions.pause->setEnabled(!paused);
+    Actions.stepFwd->setEnabled(paused);
+    Actions.stepBack->setEnabled(paused);
 }
 
-void TfmMain::actChaseStepFwdExecute()
+void ChaserPage::actChaseStepFwdExecute()
 {
-    if (PageControl->currentIndex() != ChaserPageIndex)
+    if (!Host.ChaserInFront())
         return; // the pattern only moves while the operator can see it
     Channel = NextChaseChannel(Channel, ChaseGrouping, StartChannel, EndChannel);
     UpdateChase();
 }
 
-void TfmMain::actChaseStepBackExecute()
+void ChaserPage::actChaseStepBackExecute()
 {
     Channel = PreviousChaseChannel(Channel, ChaseGrouping, StartChannel, EndChannel);
     UpdateChase();
 }
 
-void TfmMain::actChaseRunExecute()
+void ChaserPage::actChaseRunExecute()
 {
     Channel = RunChaseChannel(Channel, StartChannel);
     UpdateChase();
@@ -122,14 +177,14 @@ void TfmMain::actChaseRunExecute()
     UpdateChaseActions();
 }
 
-void TfmMain::actChasePauseExecute()
+void ChaserPage::actChasePauseExecute()
 {
     ChaseTimer->SetEnabled(false);
     ChaserStatus = csPaused;
     UpdateChaseActions();
 }
 
-void TfmMain::actChaseResetExecute()
+void ChaserPage::actChaseResetExecute()
 {
     Channel = ResetChaseChannel(ChaseGrouping, StartChannel);
     UpdateChase();
@@ -139,48 +194,22 @@ void TfmMain::actChaseResetExecute()
     }
 }
 
-void TfmMain::edChaseGroupingChange()
+void ChaserPage::edChaseGroupingChange()
 {
     ChaseGrouping = static_cast<uint8_t>(ChaseGroupingFromItem(edChaseGrouping->currentIndex()));
     UpdateChase();
 }
 
-void TfmMain::slChaseIntensityChange()
+void ChaserPage::slChaseIntensityChange()
 {
-    if (!AdjustingChaseIntensity) {
-        AdjustingChaseIntensity = true;
-        edChaseIntensity->setValue(slChaseIntensity->value());
-        AdjustingChaseIntensity = false;
-    }
-    if (PageControl->currentIndex() == ChaserPageIndex)
+    ChaseIntensity.EditFollows();
+    if (Host.ChaserInFront())
         UpdateChase();
 }
 
-void TfmMain::edChaseIntensityChange()
+void ChaserPage::edChaseDelayChange()
 {
-    if (AdjustingChaseIntensity)
-        return;
-    AdjustingChaseIntensity = true;
-    slChaseIntensity->setValue(edChaseIntensity->value());
-    AdjustingChaseIntensity = false;
-}
-
-void TfmMain::slChaseDelayChange()
-{
-    if (AdjustingChaseRate)
-        return;
-    AdjustingChaseRate = true;
-    edChaseDelay->setValue(slChaseDelay->value() * 10);
-    AdjustingChaseRate = false;
-}
-
-void TfmMain::edChaseDelayChange()
-{
-    if (!AdjustingChaseRate) {
-        AdjustingChaseRate = true;
-        slChaseDelay->setValue(edChaseDelay->value() / 10);
-        AdjustingChaseRate = false;
-    }
+    ChaseRate.SliderFollows();
     if (ChaserStatus == csRunning)
         actChaseStepFwdExecute(); // its rebuild sets the new period
 }

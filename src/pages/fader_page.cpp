@@ -1,8 +1,8 @@
-// The "Faders" page: twelve faders over a window of twelve channels that
-// starts at FaderStart, and all 512 channels on or off at once.
-#include "app/main.h"
+#include "pages/fader_page.h"
+
 #include "pages/controls.h"
 #include "pages/level_fill.h"
+#include "pages/page_host.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -10,132 +10,126 @@
 #include <QSlider>
 #include <QSpinBox>
 
-QWidget *TfmMain::BuildFadersPage()
+namespace {
+
+// The level of fader i's channel; 0 for a channel outside the universe.
+uint8_t LevelOfFader(int i)
 {
-    auto *page = new QWidget;
-    MakeLabel(page, QStringLiteral("Start"), QRect(8, 8, 34, 22));
-    edFaderStart = MakeSpin(page, "edFaderStart", {MinFaderStart, MaxFaderStart, 1, FaderCount}, 1,
-                            false, QRect(42, 8, 60, 22));
-    auto *on = new QPushButton(QStringLiteral("All Faders On"), page);
+    const int channel = FaderStart + i;
+    return channel >= MinChannel && channel <= MaxChannel ? FaderLevels[channel] : 0;
+}
+
+} // namespace
+
+FaderPage::FaderPage(LevelPageHost &host, QWidget *parent) : QWidget(parent), Host(host)
+{
+    setObjectName(QStringLiteral("tsFaders"));
+    MakeLabel(this, QStringLiteral("Start"), QRect(8, 8, 34, 22));
+    edFaderStart = MakeSpin(this, "edFaderStart", {MinFaderStart, MaxFaderStart, 1, FaderCount},
+                            MinFaderStart, false, QRect(42, 8, 60, 22));
+    auto *on = new QPushButton(QStringLiteral("All Faders On"), this);
     on->setObjectName(QStringLiteral("btAllFadersOn"));
     on->setGeometry(370, 6, 100, 26);
-    auto *off = new QPushButton(QStringLiteral("All Faders Off"), page);
+    auto *off = new QPushButton(QStringLiteral("All Faders Off"), this);
     off->setObjectName(QStringLiteral("btAllFadersOff"));
     off->setGeometry(474, 6, 100, 26);
 
+    constexpr int FaderPitch = 47;
     for (int i = 0; i < FaderCount; ++i) {
         const int tag = i + 1;
-        const int x = 6 + i * 47;
+        const int x = 6 + i * FaderPitch;
         const QByteArray n = QByteArray::number(tag);
-        laFader[i] = MakeLabel(page, QString::number(tag), QRect(x, 38, 44, 16),
+        laFader[i] = MakeLabel(this, QString::number(tag), QRect(x, 38, 44, 16),
                                QByteArray("laFader" + n).constData());
         laFader[i]->setAlignment(Qt::AlignHCenter);
         QFont bold = laFader[i]->font();
         bold.setBold(true);
         laFader[i]->setFont(bold);
-        edFader[i] = MakeSpin(page, QByteArray("edFader" + n).constData(), {0, 255}, 0, false,
+        auto *edit = MakeSpin(this, QByteArray("edFader" + n).constData(), {0, 255}, 0, false,
                               QRect(x, 56, 44, 22));
-        slFader[i] = MakeVerticalSlider(page, QByteArray("slFader" + n).constData(), 0, 255, 0,
-                                        QRect(x + 11, 82, 22, 118));
-        btToggle[i] = MakeToggle(page, QByteArray("btToggle" + n).constData(),
-                                 QRect(x + 2, 204, 40, 24));
-        for (QWidget *w : {static_cast<QWidget *>(edFader[i]), static_cast<QWidget *>(slFader[i]),
-                           static_cast<QWidget *>(btToggle[i])})
+        auto *slider = MakeVerticalSlider(this, QByteArray("slFader" + n).constData(), 0, 255, 0,
+                                          QRect(x + 11, 82, 22, 118));
+        auto *toggle =
+            MakeToggle(this, QByteArray("btToggle" + n).constData(), QRect(x + 2, 204, 40, 24));
+        for (QWidget *w : {static_cast<QWidget *>(edit), static_cast<QWidget *>(slider),
+                           static_cast<QWidget *>(toggle)})
             w->setProperty("tag", tag);
-        connect(edFader[i], &QSpinBox::valueChanged, this, [this, tag] { edFaderChange(tag); });
-        connect(slFader[i], &QSlider::valueChanged, this, [this, tag] { slFaderChange(tag); });
-        connect(btToggle[i], &QPushButton::clicked, this, [this, tag] { btToggleClick(tag); });
+        Faders[i] = GuardedPair(edit, slider);
+        connect(edit, &QSpinBox::valueChanged, this, [this, tag] { edFaderChange(tag); });
+        connect(slider, &QSlider::valueChanged, this, [this, tag] { slFaderChange(tag); });
+        connect(toggle, &QPushButton::clicked, this, [this, tag] { btToggleClick(tag); });
     }
-    connect(edFaderStart, &QSpinBox::valueChanged, this, &TfmMain::edFaderStartChange);
-    connect(on, &QPushButton::clicked, this, &TfmMain::btAllFadersOnClick);
-    connect(off, &QPushButton::clicked, this, &TfmMain::btAllFadersOffClick);
-    return page;
+    connect(edFaderStart, &QSpinBox::valueChanged, this, &FaderPage::edFaderStartChange);
+    connect(on, &QPushButton::clicked, this, &FaderPage::btAllFadersOnClick);
+    connect(off, &QPushButton::clicked, this, &FaderPage::btAllFadersOffClick);
 }
 
-void TfmMain::edFaderChange(int tag)
+// A change started on either control moves the partner and writes the
+// channel once: the track bar's change writes, whichever side began.
+void FaderPage::slFaderChange(int tag)
 {
-    if (AdjustingFaderSlider)
-        return;
-    AdjustingFaderEdit = true;
-    const int level = edFader[tag - 1]->value();
-    slFader[tag - 1]->setValue(level);
-    WriteLevel(FaderLevels, FaderStart + tag - 1, static_cast<uint8_t>(level));
-    RefreshUniverseView();
-    AdjustingFaderEdit = false;
+    GuardedPair &fader = Faders[tag - 1];
+    fader.EditFollows();
+    WriteLevel(FaderLevels, FaderStart + tag - 1, static_cast<uint8_t>(fader.Slider()->value()));
+    Host.RefreshUniverseView();
 }
 
-void TfmMain::slFaderChange(int tag)
+void FaderPage::btToggleClick(int tag)
 {
-    if (AdjustingFaderEdit)
-        return;
-    AdjustingFaderSlider = true;
-    const int level = slFader[tag - 1]->value();
-    edFader[tag - 1]->setValue(level);
-    WriteLevel(FaderLevels, FaderStart + tag - 1, static_cast<uint8_t>(level));
-    RefreshUniverseView();
-    AdjustingFaderSlider = false;
-}
-
-void TfmMain::btToggleClick(int tag)
-{
-    QSpinBox *edit = edFader[tag - 1];
+    QSpinBox *edit = Faders[tag - 1].Edit();
     edit->setValue(ToggleLevel(edit->value()));
-    RefreshUniverseView();
+    Host.RefreshUniverseView();
 }
 
-void TfmMain::SetAllFaders(uint8_t level)
+void FaderPage::SetAllFaders(uint8_t level)
 {
     FillAllChannels(FaderLevels, level);
-    for (QSlider *slider : slFader)
-        slider->setValue(level);
-    RefreshUniverseView();
+    for (const GuardedPair &fader : Faders)
+        fader.Slider()->setValue(level);
+    Host.RefreshUniverseView();
 }
 
-void TfmMain::edFaderStartChange()
+void FaderPage::edFaderStartChange()
 {
     FaderStart = edFaderStart->value();
     UpdateFaderLabels();
     UpdateFaderValues();
 }
 
-void TfmMain::UpdateFaderLabels()
+void FaderPage::UpdateFaderLabels()
 {
     for (int i = 0; i < FaderCount; ++i)
         laFader[i]->setText(QString::number(FaderStart + i));
 }
 
-void TfmMain::UpdateFaderValues()
+void FaderPage::UpdateFaderValues()
 {
     for (int i = 0; i < FaderCount; ++i) {
         const int channel = FaderStart + i;
         if (channel >= MinChannel && channel <= MaxChannel)
-            edFader[i]->setValue(FaderLevels[channel]);
+            Faders[i].Edit()->setValue(FaderLevels[channel]);
     }
 }
 
-void TfmMain::UpdateFaderPage()
+void FaderPage::UpdateFaderPage()
 {
     UpdateFaderLabels();
-    RefreshUniverseView();
+    Host.RefreshUniverseView();
 }
 
-void TfmMain::ShowFaderStart()
+void FaderPage::ShowFaderStart()
 {
-    // FaderStart changed outside the page (settings file, "Defaults"): the
-    // start edit, labels and faders follow it. Another page feeds the live
-    // frame then, so the faders only show their levels and write nothing.
+    // Another page feeds the live frame then, so the faders only show
+    // their levels and write nothing.
     {
         const QSignalBlocker quiet(edFaderStart);
         edFaderStart->setValue(FaderStart);
     }
     UpdateFaderLabels();
     for (int i = 0; i < FaderCount; ++i) {
-        const int channel = FaderStart + i;
-        const int level =
-            channel >= MinChannel && channel <= MaxChannel ? FaderLevels[channel] : 0;
-        const QSignalBlocker quietEdit(edFader[i]);
-        const QSignalBlocker quietSlider(slFader[i]);
-        edFader[i]->setValue(level);
-        slFader[i]->setValue(level);
+        const QSignalBlocker quietEdit(Faders[i].Edit());
+        const QSignalBlocker quietSlider(Faders[i].Slider());
+        Faders[i].Edit()->setValue(LevelOfFader(i));
+        Faders[i].Slider()->setValue(LevelOfFader(i));
     }
 }

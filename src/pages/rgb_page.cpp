@@ -1,8 +1,7 @@
-// The "RGB / Single" page: colour and single-intensity controls, with the
-// adapter group and the output settings panel beside them.
-#include "app/main.h"
+#include "pages/rgb_page.h"
+
 #include "pages/controls.h"
-#include "pages/level_fill.h"
+#include "pages/page_host.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -29,115 +28,89 @@ LevelColumn MakeLevelColumn(QWidget *group, int x, const QString &caption, const
             MakeToggle(group, toggle, QRect(x + 4, 196, 44, 24))};
 }
 
+QGroupBox *MakeGroup(QWidget *page, const QString &title, const char *name, QRect geometry)
+{
+    auto *group = new QGroupBox(title, page);
+    group->setObjectName(QString::fromLatin1(name));
+    group->setGeometry(geometry);
+    return group;
+}
+
 } // namespace
 
-QWidget *TfmMain::BuildRgbPage()
+RgbPage::RgbPage(LevelPageHost &host, QWidget *parent) : QWidget(parent), Host(host)
 {
-    auto *page = new QWidget;
+    setObjectName(QStringLiteral("tsRGB"));
 
-    auto *rgb = new QGroupBox(QStringLiteral("RGB"), page);
-    rgb->setObjectName(QStringLiteral("AdvGroupBox1"));
-    rgb->setGeometry(4, 2, 176, 228);
+    QGroupBox *rgb = MakeGroup(this, QStringLiteral("RGB"), "AdvGroupBox1", QRect(4, 2, 176, 228));
     const struct {
-        ColourPair &pair;
-        bool &guard;
+        Colour &colour;
+        TRgbColour series;
         const char *caption, *edit, *slider, *toggle;
+        void (RgbPage::*sliderChange)();
+        void (RgbPage::*editChange)();
+        void (RgbPage::*toggleClick)();
     } colours[] = {
-        {Red, AdjustingRed, "Red", "edRed", "slRed", "btToggleRed"},
-        {Green, AdjustingGreen, "Green", "edGreen", "slGreen", "btToggleGreen"},
-        {Blue, AdjustingBlue, "Blue", "edBlue", "slBlue", "btToggleBlue"},
+        {Red, rcRed, "Red", "edRed", "slRed", "btToggleRed", &RgbPage::slRedChange,
+         &RgbPage::edRedChange, &RgbPage::btToggleRedClick},
+        {Green, rcGreen, "Green", "edGreen", "slGreen", "btToggleGreen", &RgbPage::slGreenChange,
+         &RgbPage::edGreenChange, &RgbPage::btToggleGreenClick},
+        {Blue, rcBlue, "Blue", "edBlue", "slBlue", "btToggleBlue", &RgbPage::slBlueChange,
+         &RgbPage::edBlueChange, &RgbPage::btToggleBlueClick},
     };
-    int offset = 0;
+    constexpr int ColumnPitch = 56;
     for (const auto &c : colours) {
-        LevelColumn column = MakeLevelColumn(rgb, 6 + offset * 56, QString::fromLatin1(c.caption),
-                                             c.edit, c.slider, c.toggle);
-        c.pair = ColourPair{column.edit, column.slider, column.toggle, &c.guard, offset++};
+        const LevelColumn column =
+            MakeLevelColumn(rgb, 6 + c.series * ColumnPitch, QString::fromLatin1(c.caption), c.edit,
+                            c.slider, c.toggle);
+        c.colour = Colour{GuardedPair(column.edit, column.slider), c.series};
+        connect(column.slider, &QSlider::valueChanged, this, c.sliderChange);
+        connect(column.edit, &QSpinBox::valueChanged, this, c.editChange);
+        connect(column.toggle, &QPushButton::clicked, this, c.toggleClick);
     }
 
-    auto *single = new QGroupBox(QStringLiteral("Single"), page);
-    single->setObjectName(QStringLiteral("AdvGroupBox2"));
-    single->setGeometry(184, 2, 68, 228);
-    LevelColumn column = MakeLevelColumn(single, 8, QStringLiteral("Intensity"), "edIntensity",
-                                         "slIntensity", "btToggleIntensity");
-    edIntensity = column.edit;
-    slIntensity = column.slider;
-    btToggleIntensity = column.toggle;
-
-    connect(Red.slider, &QSlider::valueChanged, this, &TfmMain::slRedChange);
-    connect(Green.slider, &QSlider::valueChanged, this, &TfmMain::slGreenChange);
-    connect(Blue.slider, &QSlider::valueChanged, this, &TfmMain::slBlueChange);
-    connect(Red.edit, &QSpinBox::valueChanged, this, &TfmMain::edRedChange);
-    connect(Green.edit, &QSpinBox::valueChanged, this, &TfmMain::edGreenChange);
-    connect(Blue.edit, &QSpinBox::valueChanged, this, &TfmMain::edBlueChange);
-    connect(slIntensity, &QSlider::valueChanged, this, &TfmMain::slIntensityChange);
-    connect(edIntensity, &QSpinBox::valueChanged, this, &TfmMain::edIntensityChange);
-    connect(Red.toggle, &QPushButton::clicked, this, &TfmMain::btToggleRedClick);
-    connect(Green.toggle, &QPushButton::clicked, this, &TfmMain::btToggleGreenClick);
-    connect(Blue.toggle, &QPushButton::clicked, this, &TfmMain::btToggleBlueClick);
-    connect(btToggleIntensity, &QPushButton::clicked, this, &TfmMain::btToggleIntensityClick);
-
-    BuildAdapterGroup(page);
-    BuildSettingsPanel(page);
-    return page;
+    QGroupBox *single =
+        MakeGroup(this, QStringLiteral("Single"), "AdvGroupBox2", QRect(184, 2, 68, 228));
+    const LevelColumn column = MakeLevelColumn(single, 8, QStringLiteral("Intensity"),
+                                               "edIntensity", "slIntensity", "btToggleIntensity");
+    Intensity = GuardedPair(column.edit, column.slider);
+    connect(column.slider, &QSlider::valueChanged, this, &RgbPage::slIntensityChange);
+    connect(column.edit, &QSpinBox::valueChanged, this, &RgbPage::edIntensityChange);
+    connect(column.toggle, &QPushButton::clicked, this, &RgbPage::btToggleIntensityClick);
 }
 
-void TfmMain::ColourSliderChange(ColourPair &pair)
+void RgbPage::ColourSliderChange(Colour &colour)
 {
-    if (!*pair.guard) {
-        *pair.guard = true;
-        pair.edit->setValue(pair.slider->value());
-        *pair.guard = false;
-    }
+    colour.pair.EditFollows();
     // While the single pair moves all colours, it alone writes the range.
-    if (!AdjustingIntensity)
-        FillColourSeries(RgbLevels, static_cast<TRgbColour>(pair.offset), StartChannel,
-                         EndChannel, static_cast<uint8_t>(pair.slider->value()));
-    RefreshUniverseView();
+    if (!Intensity.Adjusting())
+        FillColourSeries(RgbLevels, colour.series, StartChannel, EndChannel,
+                         static_cast<uint8_t>(colour.pair.Slider()->value()));
+    Host.RefreshUniverseView();
 }
 
-void TfmMain::ColourEditChange(ColourPair &pair)
+void RgbPage::ColoursFollow(int level)
 {
-    if (*pair.guard)
-        return;
-    *pair.guard = true;
-    pair.slider->setValue(pair.edit->value()); // its change writes the channels
-    *pair.guard = false;
+    Red.pair.Edit()->setValue(level);
+    Green.pair.Edit()->setValue(level);
+    Blue.pair.Edit()->setValue(level);
 }
 
-void TfmMain::slIntensityChange()
+void RgbPage::slIntensityChange()
 {
-    const int level = slIntensity->value();
-    if (!AdjustingIntensity) {
-        AdjustingIntensity = true;
-        edIntensity->setValue(level);
-        Red.edit->setValue(level);
-        Green.edit->setValue(level);
-        Blue.edit->setValue(level);
-        AdjustingIntensity = false;
-    }
-    FillRange(RgbLevels, StartChannel, EndChannel, static_cast<uint8_t>(level));
-    RefreshUniverseView();
+    Intensity.EditFollows([this](int level) { ColoursFollow(level); });
+    FillRange(RgbLevels, StartChannel, EndChannel,
+              static_cast<uint8_t>(Intensity.Slider()->value()));
+    Host.RefreshUniverseView();
 }
 
-void TfmMain::edIntensityChange()
+void RgbPage::edIntensityChange()
 {
-    if (AdjustingIntensity)
-        return;
-    AdjustingIntensity = true;
-    slIntensity->setValue(edIntensity->value());
-    Red.edit->setValue(slIntensity->value());
-    Green.edit->setValue(slIntensity->value());
-    Blue.edit->setValue(slIntensity->value());
-    AdjustingIntensity = false;
+    Intensity.SliderFollows([this](int level) { ColoursFollow(level); });
 }
 
-void TfmMain::ToggleEdit(QSpinBox *edit)
+void RgbPage::ToggleEdit(QSpinBox *edit)
 {
     edit->setValue(ToggleLevel(edit->value()));
-    RefreshUniverseView();
+    Host.RefreshUniverseView();
 }
-
-void TfmMain::btToggleRedClick() { ToggleEdit(Red.edit); }
-void TfmMain::btToggleGreenClick() { ToggleEdit(Green.edit); }
-void TfmMain::btToggleBlueClick() { ToggleEdit(Blue.edit); }
-void TfmMain::btToggleIntensityClick() { ToggleEdit(edIntensity); }

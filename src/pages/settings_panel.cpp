@@ -1,10 +1,8 @@
-// The output settings panel: channel range, frame interval, start code,
-// length limit, display format and "Defaults". Its handlers copy the
-// controls into the shared settings; the spin edits only ever hold values
-// inside their ranges, so the settings never take an intermediate value.
-#include "app/main.h"
+#include "pages/settings_panel.h"
+
+#include "core/global.h"
 #include "pages/controls.h"
-#include "views/universe_data.h"
+#include "pages/page_host.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -27,8 +25,7 @@ QFont FontToFit(QFont font, const QString &text, int room)
 {
     if (font.pointSizeF() <= 0)
         return font; // a pixel-sized font: left as it is
-    while (QFontMetrics(font).horizontalAdvance(text) > room &&
-           font.pointSizeF() > SmallestPoints)
+    while (QFontMetrics(font).horizontalAdvance(text) > room && font.pointSizeF() > SmallestPoints)
         font.setPointSizeF(font.pointSizeF() - 0.5);
     return font;
 }
@@ -56,42 +53,60 @@ void FitGroupTitle(QGroupBox *group)
         item->setFont(items);
 }
 
+// A place on the page, as a place on the panel.
+QRect OnPanel(QRect onPage)
+{
+    return onPage.translated(-SettingsPanel::PageArea.topLeft());
+}
+
+QGroupBox *MakeGroup(QWidget *panel, const QString &title, const char *name, QRect onPage)
+{
+    auto *group = new QGroupBox(title, panel);
+    group->setObjectName(QString::fromLatin1(name));
+    group->setGeometry(OnPanel(onPage));
+    return group;
+}
+
+// The frame interval steps by 10 ms, 100 ms a page.
+constexpr SpinRange FrameDelayRange{MinFrameDelay, MaxFrameDelay, 10, 100};
+constexpr int MaxStartCode = 255;
+
 } // namespace
 
-void TfmMain::BuildSettingsPanel(QWidget *page)
+SettingsPanel::SettingsPanel(SettingsPanelHost &host, QWidget *page) : QWidget(page), Host(host)
 {
-    auto *channel = new QGroupBox(QStringLiteral("Channel"), page);
-    channel->setObjectName(QStringLiteral("AdvGroupBox5"));
-    channel->setGeometry(259, 77, 90, 73);
+    setObjectName(QStringLiteral("SettingsPanel"));
+    setGeometry(PageArea);
+
+    QGroupBox *channel =
+        MakeGroup(this, QStringLiteral("Channel"), "AdvGroupBox5", QRect(259, 77, 90, 73));
     QLabel *startCaption = MakeLabel(channel, QStringLiteral("Start"), QRect(4, 20, 31, 22));
-    edStartChannel = MakeSpin(channel, "edStartChannel", {MinChannel, MaxChannel}, 1, true,
+    edStartChannel = MakeSpin(channel, "edStartChannel", {MinChannel, MaxChannel}, MinChannel, true,
                               QRect(35, 20, 53, 22));
     QLabel *endCaption = MakeLabel(channel, QStringLiteral("End"), QRect(4, 44, 31, 22));
-    edEndChannel = MakeSpin(channel, "edEndChannel", {MinChannel, MaxChannel}, 512, true,
+    edEndChannel = MakeSpin(channel, "edEndChannel", {MinChannel, MaxChannel}, MaxChannel, true,
                             QRect(35, 44, 53, 22));
     FitCaptions({startCaption, endCaption});
 
-    auto *frame = new QGroupBox(QStringLiteral("Frame"), page);
-    frame->setObjectName(QStringLiteral("AdvGroupBox4"));
-    frame->setGeometry(355, 79, 117, 90);
+    QGroupBox *frame =
+        MakeGroup(this, QStringLiteral("Frame"), "AdvGroupBox4", QRect(355, 79, 117, 90));
     // The edits sit against the group's right edge; the captions take the rest.
     QLabel *delayCaption = MakeLabel(frame, QStringLiteral("Delay ms"), QRect(3, 19, 59, 22));
-    edFrameDelay = MakeSpin(frame, "edFrameDelay", {MinFrameDelay, MaxFrameDelay, 10, 100}, 30,
-                            false, QRect(62, 19, 53, 22));
+    edFrameDelay = MakeSpin(frame, "edFrameDelay", FrameDelayRange, MinFrameDelay, false,
+                            QRect(62, 19, 53, 22));
     QLabel *codeCaption = MakeLabel(frame, QStringLiteral("Start Code"), QRect(3, 45, 59, 22));
-    edStartCode = MakeSpin(frame, "edStartCode", {0, 255}, 0, true, QRect(62, 45, 53, 22));
+    edStartCode = MakeSpin(frame, "edStartCode", {0, MaxStartCode}, 0, true, QRect(62, 45, 53, 22));
     FitCaptions({delayCaption, codeCaption});
     edStartCode->findChild<QLineEdit *>()->setAutoFillBackground(true);
     cbLimitFrameLength = new QCheckBox(QStringLiteral("Limit Length"), frame);
     cbLimitFrameLength->setObjectName(QStringLiteral("cbLimitFrameLength"));
     cbLimitFrameLength->setGeometry(3, 68, 110, 20);
 
-    gbDisplayFormat = new QGroupBox(QStringLiteral("Display Format"), page);
-    gbDisplayFormat->setObjectName(QStringLiteral("gbDisplayFormat"));
-    gbDisplayFormat->setGeometry(260, 156, 89, 73);
+    gbDisplayFormat = MakeGroup(this, QStringLiteral("Display Format"), "gbDisplayFormat",
+                                QRect(260, 156, 89, 73));
     DisplayFormatItems = new QButtonGroup(gbDisplayFormat);
     const char *items[] = {"Decimal", "Hex", "Percent"};
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i <= MaxDisplayFormat; ++i) {
         auto *radio = new QRadioButton(QString::fromLatin1(items[i]), gbDisplayFormat);
         radio->setObjectName(QStringLiteral("rbDisplayFormat%1").arg(items[i]));
         radio->setGeometry(6, 17 + i * 18, 80, 18);
@@ -100,21 +115,21 @@ void TfmMain::BuildSettingsPanel(QWidget *page)
     DisplayFormatItems->button(0)->setChecked(true);
     FitGroupTitle(gbDisplayFormat);
 
-    btLoadDefaults = new QPushButton(QStringLiteral("Defaults"), page);
+    btLoadDefaults = new QPushButton(QStringLiteral("Defaults"), this);
     btLoadDefaults->setObjectName(QStringLiteral("btLoadDefaults"));
-    btLoadDefaults->setGeometry(355, 185, 117, 25);
+    btLoadDefaults->setGeometry(OnPanel(QRect(355, 185, 117, 25)));
     btLoadDefaults->setFocusPolicy(Qt::ClickFocus); // not a tab stop
 
-    connect(edStartChannel, &QSpinBox::valueChanged, this, &TfmMain::edStartChannelChange);
-    connect(edEndChannel, &QSpinBox::valueChanged, this, &TfmMain::edEndChannelChange);
-    connect(edFrameDelay, &QSpinBox::valueChanged, this, &TfmMain::SettingChanged);
-    connect(edStartCode, &QSpinBox::valueChanged, this, &TfmMain::SettingChanged);
-    connect(cbLimitFrameLength, &QCheckBox::toggled, this, &TfmMain::SettingChanged);
-    connect(DisplayFormatItems, &QButtonGroup::idClicked, this, &TfmMain::SettingChanged);
-    connect(btLoadDefaults, &QPushButton::clicked, this, &TfmMain::btLoadDefaultsClick);
+    connect(edStartChannel, &QSpinBox::valueChanged, this, &SettingsPanel::edStartChannelChange);
+    connect(edEndChannel, &QSpinBox::valueChanged, this, &SettingsPanel::edEndChannelChange);
+    connect(edFrameDelay, &QSpinBox::valueChanged, this, &SettingsPanel::SettingChanged);
+    connect(edStartCode, &QSpinBox::valueChanged, this, &SettingsPanel::SettingChanged);
+    connect(cbLimitFrameLength, &QCheckBox::toggled, this, &SettingsPanel::SettingChanged);
+    connect(DisplayFormatItems, &QButtonGroup::idClicked, this, &SettingsPanel::SettingChanged);
+    connect(btLoadDefaults, &QPushButton::clicked, this, &SettingsPanel::btLoadDefaultsClick);
 }
 
-void TfmMain::ColourStartCode()
+void SettingsPanel::ColourStartCode()
 {
     QLineEdit *text = edStartCode->findChild<QLineEdit *>();
     QPalette palette = text->palette();
@@ -124,7 +139,7 @@ void TfmMain::ColourStartCode()
     text->setPalette(palette);
 }
 
-void TfmMain::SettingChanged()
+void SettingsPanel::SettingChanged()
 {
     if (Loading)
         return;
@@ -137,12 +152,12 @@ void TfmMain::SettingChanged()
     const auto format = static_cast<uint8_t>(DisplayFormatItems->checkedId());
     if (format != DisplayFormat) {
         DisplayFormat = format;
-        RefreshUniverseView();
+        Host.RefreshUniverseView();
     }
-    fmUniverseData->UpdateStatusBar();
+    Host.RefreshUniverseStatus();
 }
 
-void TfmMain::edStartChannelChange()
+void SettingsPanel::edStartChannelChange()
 {
     if (Loading)
         return;
@@ -151,7 +166,7 @@ void TfmMain::edStartChannelChange()
     SettingChanged();
 }
 
-void TfmMain::edEndChannelChange()
+void SettingsPanel::edEndChannelChange()
 {
     if (Loading)
         return;
@@ -160,19 +175,19 @@ void TfmMain::edEndChannelChange()
     SettingChanged();
 }
 
-void TfmMain::btLoadDefaultsClick()
+void SettingsPanel::btLoadDefaultsClick()
 {
-    if (ConfirmDialog(QStringLiteral("This will reset all settings to their defaults.  Proceed?"),
-                      QMessageBox::Warning,
-                      QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+    if (Host.ConfirmDialog(
+            QStringLiteral("This will reset all settings to their defaults.  Proceed?"),
+            QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
-    SetDefaultSettings();
+    ApplyDefaultSettings();
     ShowSettings();
-    ShowFaderStart(); // the fader page follows the first fader channel back to 1
-    RefreshUniverseView();
+    Host.SettingsRestored();
+    Host.RefreshUniverseView();
 }
 
-void TfmMain::ShowSettings()
+void SettingsPanel::ShowSettings()
 {
     Loading = true;
     edEndChannel->setValue(EndChannel);

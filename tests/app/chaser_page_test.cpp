@@ -46,7 +46,7 @@ protected:
     // The step on the label, in the chase buffer and on the live frame.
     void ExpectStep(int channel, const std::vector<int> &lit, int level = StartLevel)
     {
-        EXPECT_EQ(window->ChaseChannel(), channel);
+        EXPECT_EQ(Chaser()->ChaseChannel(), channel);
         EXPECT_EQ(Find<QLabel>("laChaseChannel")->text(), QStringLiteral("CH %1").arg(channel));
         const LevelMap expected = lit.empty() ? LevelMap{} : LevelMap{{level, lit}};
         EXPECT_EQ(ByLevel(ChaseLevels), expected);
@@ -123,11 +123,11 @@ TEST_F(ChaserPage, RunStartsAtTheStartChannel)
         SetRange(c.start, 512);
         Find<QSlider>("slChaseDelay")->setValue(200); // no real tick during the test
         Fwd();
-        ASSERT_EQ(window->ChaseChannel(), 1);
+        ASSERT_EQ(Chaser()->ChaseChannel(), 1);
         Run();
         ExpectStep(c.start, c.litAtRun);
-        EXPECT_EQ(window->ChaseStatus(), csRunning);
-        EXPECT_TRUE(window->ChaseTimerEnabled());
+        EXPECT_EQ(Chaser()->ChaseStatus(), csRunning);
+        EXPECT_TRUE(Chaser()->ChaseTimerEnabled());
         Tick();
         ExpectStep(c.channelAfterTick, c.litAfterTick);
     }
@@ -160,18 +160,18 @@ TEST_F(ChaserPage, StepsWhileAnotherPageIsShownChangeNothing)
         Fwd();
         if (c.running)
             Run();
-        const int channel = window->ChaseChannel();
+        const int channel = Chaser()->ChaseChannel();
         const TPageBuffer chase = ChaseLevels;
         ShowPage(FadersTab);
         if (c.running)
             Tick();
         else
             Fwd();
-        EXPECT_EQ(window->ChaseChannel(), channel);
+        EXPECT_EQ(Chaser()->ChaseChannel(), channel);
         EXPECT_EQ(ChaseLevels, chase);
         EXPECT_EQ(ByLevel(Frame()), LevelMap{});
-        EXPECT_EQ(window->ChaseStatus(), c.running ? csRunning : csPaused);
-        EXPECT_EQ(window->ChaseTimerEnabled(), c.running);
+        EXPECT_EQ(Chaser()->ChaseStatus(), c.running ? csRunning : csPaused);
+        EXPECT_EQ(Chaser()->ChaseTimerEnabled(), c.running);
         // Back on the chaser, the step is on the frame and the next one follows.
         ShowPage(ChaserTab);
         EXPECT_EQ(ByLevel(Frame()), ByLevel(chase));
@@ -204,9 +204,9 @@ TEST_F(ChaserPage, ResetGoesBackToTheStartAndKeepsTheState)
         ExpectStep(5, {5, 6});
         // Running, the wait starts afresh: the next step a full period away.
         EXPECT_EQ(Find<StepTimer>("ChaseTimer")->WaitsBegun(), waits + (c.running ? 1 : 0));
-        EXPECT_EQ(window->ChaseStatus(), c.running ? csRunning : csPaused);
-        EXPECT_EQ(window->ChaseTimerEnabled(), c.running);
-        EXPECT_EQ(window->ChaseTimerInterval(), 2000);
+        EXPECT_EQ(Chaser()->ChaseStatus(), c.running ? csRunning : csPaused);
+        EXPECT_EQ(Chaser()->ChaseTimerEnabled(), c.running);
+        EXPECT_EQ(Chaser()->ChaseTimerInterval(), 2000);
         EXPECT_EQ(Find<QAction>("actChaseRun")->isEnabled(), !c.running);
         EXPECT_EQ(Find<QAction>("actChasePause")->isEnabled(), c.running);
     }
@@ -229,7 +229,7 @@ TEST_F(ChaserPage, DelayPairAndPeriod)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const int channel = window->ChaseChannel();
+        const int channel = Chaser()->ChaseChannel();
         if (c.onSlider)
             slider->setValue(c.value);
         else
@@ -237,9 +237,9 @@ TEST_F(ChaserPage, DelayPairAndPeriod)
         EXPECT_EQ(edit->value(), c.shownEdit);
         EXPECT_EQ(slider->value(), c.shownSlider);
         // Paused: no step, and the period waits for the next rebuild.
-        EXPECT_EQ(window->ChaseChannel(), channel);
+        EXPECT_EQ(Chaser()->ChaseChannel(), channel);
         Fwd();
-        EXPECT_EQ(window->ChaseTimerInterval(), c.period);
+        EXPECT_EQ(Chaser()->ChaseTimerInterval(), c.period);
     }
 }
 
@@ -251,11 +251,11 @@ TEST_F(ChaserPage, DelayChangeWhileRunningStepsAtOnce)
     ExpectStep(1, Series(1, 3, 511));
     edit->stepUp();
     ExpectStep(2, Series(2, 3, 512));
-    EXPECT_EQ(window->ChaseTimerInterval(), 1010);
-    EXPECT_TRUE(window->ChaseTimerEnabled());
+    EXPECT_EQ(Chaser()->ChaseTimerInterval(), 1010);
+    EXPECT_TRUE(Chaser()->ChaseTimerEnabled());
     Find<QSlider>("slChaseDelay")->setValue(150);
     ExpectStep(3, Series(3, 3, 510));
-    EXPECT_EQ(window->ChaseTimerInterval(), 1500);
+    EXPECT_EQ(Chaser()->ChaseTimerInterval(), 1500);
 }
 
 TEST_F(ChaserPage, IntensityRedrawsTheStepInPlace)
@@ -294,18 +294,18 @@ TEST_F(ChaserPage, RunAndPauseEnableTheOtherActions)
             EXPECT_EQ(Find<QAction>(c.action)->isEnabled(), c.enabled) << c.action;
             EXPECT_EQ(Find<QToolButton>(c.button)->isEnabled(), c.enabled) << c.button;
         }
-        EXPECT_EQ(window->ChaseStatus(), running ? csRunning : csPaused);
-        EXPECT_EQ(window->ChaseTimerEnabled(), running);
+        EXPECT_EQ(Chaser()->ChaseStatus(), running ? csRunning : csPaused);
+        EXPECT_EQ(Chaser()->ChaseTimerEnabled(), running);
     };
     expect({true, false, true, true}, false);
     Run();
     expect({false, true, false, false}, true);
     // Disabled actions do nothing.
-    const int channel = window->ChaseChannel();
+    const int channel = Chaser()->ChaseChannel();
     Fwd();
     Back();
     Run();
-    EXPECT_EQ(window->ChaseChannel(), channel);
+    EXPECT_EQ(Chaser()->ChaseChannel(), channel);
     Pause();
     expect({true, false, true, true}, false);
     // The last step stays on the output; Fwd and Back move one step a press.

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "app/main.h"
+#include "app/message_boxes.h"
+#include "pages/chaser_page.h"
 #include "recording_driver.h"
 
 #include <QTemporaryDir>
@@ -35,6 +37,8 @@ protected:
         EXPECT_NE(child, nullptr) << name;
         return child;
     }
+    // The chaser's page, for what no control shows (step, status, timer).
+    ChaserPage *Chaser() const { return Find<ChaserPage>("tsChaser"); }
     // Process pending events (queued reports, timers due now).
     static void Pump();
 

@@ -1,14 +1,12 @@
-// Bringing a page forward, the pages' layout, and pictures of the three pages.
+// Bringing a page forward, and the pages' layout.
 #include "pages_fixture.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
-#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -59,7 +57,7 @@ TEST_F(PagesTest, ChaserBroughtForwardWhilePausedShowsItsLastStep)
     EXPECT_EQ(ByLevel(Frame()), LevelMap{});
     ShowPage(ChaserTab);
     EXPECT_EQ(ByLevel(Frame()), step);
-    EXPECT_EQ(window->ChaseChannel(), 2);
+    EXPECT_EQ(Chaser()->ChaseChannel(), 2);
 }
 
 TEST_F(PagesTest, ShowingAPageRedrawsTheChannelData)
@@ -117,6 +115,16 @@ std::optional<bool> CaptionFits(const QWidget *w)
     return std::nullopt;
 }
 
+// The widget a control is laid out on: its parent, or the page itself for a
+// control on a panel that only holds others (the settings panel).
+QWidget *LayoutParent(const QWidget *w, const QWidget *page)
+{
+    QWidget *parent = w->parentWidget();
+    while (parent != page && !CaptionFits(parent))
+        parent = parent->parentWidget();
+    return parent;
+}
+
 TEST_F(PagesTest, NoControlIsCutOffOrCovered)
 {
     Open();
@@ -126,46 +134,19 @@ TEST_F(PagesTest, NoControlIsCutOffOrCovered)
         SCOPED_TRACE(page->objectName().toStdString());
         std::map<QWidget *, std::vector<QWidget *>> siblings;
         for (QWidget *w : page->findChildren<QWidget *>()) {
-            QWidget *parent = w->parentWidget();
             const std::optional<bool> fits = CaptionFits(w);
             if (!fits)
                 continue;
+            QWidget *parent = LayoutParent(w, page);
+            const QRect place(w->mapTo(parent, QPoint(0, 0)), w->size());
             EXPECT_TRUE(*fits) << Named(w) << " is cut off";
-            EXPECT_TRUE(parent->rect().contains(w->geometry())) << Named(w) << " sticks out";
+            EXPECT_TRUE(parent->rect().contains(place)) << Named(w) << " sticks out";
             for (const QWidget *other : siblings[parent])
-                EXPECT_FALSE(w->geometry().intersects(other->geometry()))
+                EXPECT_FALSE(place.intersects(QRect(other->mapTo(parent, QPoint(0, 0)),
+                                                    other->size())))
                     << Named(w) << " covers " << Named(other);
             siblings[parent].push_back(w);
         }
-    }
-}
-
-// Pictures of the pages, written only when PELMAR_SCREENSHOTS names a folder.
-TEST_F(PagesTest, PagePictures)
-{
-    const QString folder = qEnvironmentVariable("PELMAR_SCREENSHOTS");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "PELMAR_SCREENSHOTS names no folder";
-    ASSERT_TRUE(QDir().mkpath(folder));
-    Open();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    Find<QSpinBox>("edStartCode")->setValue(1);
-    Find<QSlider>("slGreen")->setValue(180);
-    const struct {
-        Page page;
-        const char *file;
-    } pictures[] = {{RgbTab, "page-rgb.png"},
-                    {ChaserTab, "page-chaser.png"},
-                    {FadersTab, "page-faders.png"}};
-    for (const auto &p : pictures) {
-        SCOPED_TRACE(p.file);
-        ShowPage(p.page);
-        if (p.page == ChaserTab)
-            Find<QAction>("actChaseStepFwd")->trigger();
-        if (p.page == FadersTab)
-            Find<QSlider>("slFader3")->setValue(200);
-        const QString path = QDir(folder).filePath(QString::fromLatin1(p.file));
-        EXPECT_TRUE(window->grab().save(path)) << path.toStdString();
     }
 }
 

@@ -68,7 +68,7 @@ TEST_F(SettingsAtStartup, EverySettingComesBackAtTheNextStart)
     EXPECT_EQ(Find<QSpinBox>("edChaseIntensity")->value(), 200);
     EXPECT_EQ(Find<QSlider>("slChaseDelay")->value(), 55);
     EXPECT_EQ(Find<QSpinBox>("edChaseDelay")->value(), 550);
-    EXPECT_EQ(window->ChaseTimerInterval(), 550);
+    EXPECT_EQ(Chaser()->ChaseTimerInterval(), 550);
     EXPECT_EQ(Find<QComboBox>("edChaseGrouping")->currentIndex(), 6);
     EXPECT_TRUE(messages.empty());
 }

@@ -1,6 +1,6 @@
-// Widget tests run the real windows on the offscreen platform.
-#include "core/global.h"
-#include "device/D2XXUnit.h"
+// The window tests run the real windows on the offscreen platform, with the
+// application named by the program's own start-up code.
+#include "app/entry.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Pelmar"));
+    NameApplication();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,133 @@
+#include "pages/adapter_group.h"
+
+#include "pages/page_host.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardItemModel>
+#include <QTreeView>
+
+AdapterGroup::AdapterGroup(OutputControl &output, const AdapterActions &actions, QWidget *page)
+    : QGroupBox(QStringLiteral("USB Adapter"), page), Output(output), Actions(actions)
+{
+    setObjectName(QStringLiteral("AdvGroupBox3"));
+    setGeometry(259, 2, 213, 72);
+
+    rbDMXOpen = new QRadioButton(QStringLiteral("DMX Open"), this);
+    rbDMXOpen->setObjectName(QStringLiteral("RadioButton1"));
+    rbDMXOpen->setGeometry(8, 18, 86, 20);
+    rbDMXPro = new QRadioButton(QStringLiteral("DMX Pro"), this);
+    rbDMXPro->setObjectName(QStringLiteral("RadioButton2"));
+    rbDMXPro->setGeometry(96, 18, 80, 20);
+    rbDMXOpen->setAutoExclusive(false);
+    rbDMXPro->setAutoExclusive(false);
+
+    btRescanPorts = new QPushButton(Actions.rescanPorts->icon(), QStringLiteral("Rescan"), this);
+    btRescanPorts->setObjectName(QStringLiteral("BitBtn2"));
+    btRescanPorts->setGeometry(130, 42, 78, 24);
+
+    edDongleList = new QComboBox(this);
+    edDongleList->setObjectName(QStringLiteral("edDongleList"));
+    edDongleList->setGeometry(6, 42, 120, 24);
+    // Two columns in the drop-down: description and serial number.
+    constexpr int DescriptionWidth = 150;
+    constexpr int SerialWidth = 75;
+    constexpr int ViewFrame = 4;
+    DongleRows = new QStandardItemModel(0, 2, edDongleList);
+    auto *view = new QTreeView(edDongleList);
+    view->setRootIsDecorated(false);
+    view->setHeaderHidden(true);
+    view->setAllColumnsShowFocus(true);
+    view->setStyleSheet(QStringLiteral("QTreeView::item { border-right: 1px solid #c0c0c0; "
+                                       "border-bottom: 1px solid #c0c0c0; }"));
+    edDongleList->setModel(DongleRows);
+    edDongleList->setView(view);
+    view->setColumnWidth(0, DescriptionWidth);
+    view->setColumnWidth(1, SerialWidth);
+    view->setMinimumWidth(DescriptionWidth + SerialWidth + ViewFrame);
+    edDongleList->setCurrentIndex(-1);
+
+    connect(Actions.usbPort, &QAction::triggered, this, &AdapterGroup::actUSBPortExecute);
+    connect(Actions.rescanPorts, &QAction::triggered, this, &AdapterGroup::actRescanPortsExecute);
+    connect(Actions.dmxOpen, &QAction::triggered, this, &AdapterGroup::actDMXOpenExecute);
+    connect(Actions.dmxPro, &QAction::triggered, this, &AdapterGroup::actDMXProExecute);
+    connect(btRescanPorts, &QPushButton::clicked, Actions.rescanPorts, &QAction::trigger);
+    connect(Actions.rescanPorts, &QAction::enabledChanged, btRescanPorts, &QWidget::setEnabled);
+    BindRadio(rbDMXOpen, Actions.dmxOpen);
+    BindRadio(rbDMXPro, Actions.dmxPro);
+}
+
+void AdapterGroup::BindRadio(QRadioButton *radio, QAction *action)
+{
+    connect(radio, &QRadioButton::toggled, this, [this, radio, action](bool on) {
+        if (SyncingInterfaceRadios)
+            return;
+        if (!on) { // a radio button cannot be unchecked by a click
+            SyncingInterfaceRadios = true;
+            radio->setChecked(action->isChecked());
+            SyncingInterfaceRadios = false;
+            return;
+        }
+        action->trigger();
+    });
+    connect(action, &QAction::toggled, this, [this, radio](bool on) {
+        SyncingInterfaceRadios = true;
+        radio->setChecked(on);
+        SyncingInterfaceRadios = false;
+    });
+}
+
+void AdapterGroup::SelectInterface(uint8_t kind)
+{
+    Output.CloseOutput();
+    InterfaceType = kind;
+    Actions.dmxOpen->setChecked(kind == itDMXOpen);
+    Actions.dmxPro->setChecked(kind == itDMXPro);
+    UpdatePortControls();
+    ScanDevices();
+}
+
+void AdapterGroup::ScanDevices()
+{
+    DongleRows->removeRows(0, DongleRows->rowCount());
+    edDongleList->setCurrentIndex(-1);
+    for (const AdapterRow &row : ScanAdapters(InterfaceType)) {
+        QList<QStandardItem *> items{new QStandardItem(QString::fromLocal8Bit(row.description)),
+                                     new QStandardItem(QString::fromLocal8Bit(row.serial))};
+        DongleRows->appendRow(items);
+    }
+    if (DongleRows->rowCount() > 0)
+        edDongleList->setCurrentIndex(0);
+    Actions.usbPort->setEnabled(DongleRows->rowCount() > 0);
+}
+
+std::optional<AdapterRow> AdapterGroup::SelectedAdapter() const
+{
+    const int row = edDongleList->currentIndex();
+    if (row < 0)
+        return std::nullopt;
+    return AdapterRow{DongleRows->item(row, 0)->text().toLocal8Bit().toStdString(),
+                      DongleRows->item(row, 1)->text().toLocal8Bit().toStdString()};
+}
+
+void AdapterGroup::actUSBPortExecute()
+{
+    if (Output.OutputOpen()) {
+        Output.CloseOutput();
+        return;
+    }
+    const std::optional<AdapterRow> adapter = SelectedAdapter();
+    if (!adapter)
+        return; // nothing listed, nothing to open
+    Output.OpenOutput(*adapter);
+}
+
+void AdapterGroup::UpdatePortControls()
+{
+    const bool open = Output.OutputOpen();
+    edDongleList->setEnabled(!open);
+    Actions.rescanPorts->setEnabled(!open);
+    Actions.usbPort->setText(open ? QStringLiteral("Close") : QStringLiteral("Open"));
+}
