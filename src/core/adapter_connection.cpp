@@ -64,9 +64,12 @@ FT_STATUS OpenAdapter(const AdapterRow &row)
 
 uint8_t StopBitsFor(uint8_t kind) { return kind == itDMXOpen ? 2 : 1; }
 
+// DMX512's line speed.
+constexpr uint32_t DmxBaudRate = 250000;
+
 void ConfigureLine(uint8_t stopBitsCode)
 {
-    BaudRate = 250000;
+    BaudRate = DmxBaudRate;
     SetDeviceBaudRate();
     WordLength = 8;
     StopBits = stopBitsCode;
