@@ -25,6 +25,16 @@ protected:
         return list->model()->index(row, 1).data().toString();
     }
     void ClickOpenClose() { Find<QAction>("actUSBPort")->trigger(); }
+    // "DMX Pro" frames written so far: each begins with a label-6 header.
+    int ProFramesSent() const
+    {
+        int frames = 0;
+        for (const RecordedCall &call : driver.Calls())
+            if (call.name == "FT_Write" && call.bytes.size() == 4 && call.bytes[0] == 0x7E &&
+                call.bytes[1] == 0x06)
+                ++frames;
+        return frames;
+    }
 };
 
 TEST_F(AdapterGroup, ListsOnlyTheSelectedKind)
@@ -176,7 +186,7 @@ TEST_F(AdapterGroup, ClosingTheWindowEndsWithTheClosingMessage)
     QTest::mouseClick(Find<QRadioButton>("RadioButton2"), Qt::LeftButton);
     ClickOpenClose();
     ASSERT_TRUE(PortOpen);
-    QTest::qWait(100); // some frames go out
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ProFramesSent() >= 3; }, 10000));
     Close();
     EXPECT_FALSE(PortOpen);
     auto calls = driver.Calls();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -23,18 +25,30 @@ void Write(VirtualAdapter &a, const std::vector<uint8_t> &bytes)
 
 TEST(VirtualAdapter, DecodesBreakMarkAndSlotsOfARawFrame)
 {
+    using namespace std::chrono_literals;
     VirtualAdapter a(VirtualKind::Open, "x", "1");
     ASSERT_EQ(a.Open(), ftd::Ok);
     a.SetBreakOn();
+    std::this_thread::sleep_for(2ms);
     a.SetBreakOff();
+    std::this_thread::sleep_for(1ms);
     Write(a, Bytes({0, 10, 20, 30}));
     DecodedFrame f;
     ASSERT_TRUE(a.LastFrame(f));
     EXPECT_EQ(f.length, 4);
     EXPECT_EQ(f.data[0], 0);
     EXPECT_EQ(f.data[3], 30);
-    EXPECT_GE(f.breakNs, 0);
-    EXPECT_GE(f.markAfterBreakNs, 0);
+    // Break and mark are the times between the calls that made them, and
+    // last at least as long as the sleeps between those calls.
+    VirtualTraceEntry calls[3];
+    ASSERT_EQ(a.LastCalls(calls, 3), 3);
+    ASSERT_EQ(calls[0].call, VirtualCall::BreakOn);
+    ASSERT_EQ(calls[2].call, VirtualCall::Write);
+    EXPECT_EQ(f.firstCallNs, calls[0].atNs);
+    EXPECT_EQ(f.breakNs, calls[1].atNs - calls[0].atNs);
+    EXPECT_EQ(f.markAfterBreakNs, calls[2].atNs - calls[1].atNs);
+    EXPECT_GE(f.breakNs, 2'000'000);
+    EXPECT_GE(f.markAfterBreakNs, 1'000'000);
     // Data without a break makes no frame.
     Write(a, Bytes({0, 1}));
     EXPECT_EQ(a.Stats().frames, 1u);

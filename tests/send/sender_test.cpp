@@ -76,17 +76,25 @@ TEST_F(Sender, ARunOnAVirtualAdapterPutsTheLevelsOnTheWireInBothFramings)
         VirtualDriver fresh;
         out.str("");
         err.str("");
-        std::vector<std::string_view> args = {"--duration", "0.2",          "--delay",
-                                              "30",         "--start-code", "0x55",
-                                              "all=10",     "2-4=50%",      "8=255"};
+        std::vector<std::string_view> args = {"--delay", "30",     "--start-code", "0x55",
+                                              "all=10",  "2-4=50%", "8=255"};
         args.insert(args.end(), row.select.begin(), row.select.end());
-        EXPECT_EQ(Run(args, &fresh), seOk);
-        EXPECT_EQ(err.str(), "");
-
         const bool pro = row.kind == VirtualKind::Pro;
         VirtualAdapter &adapter = pro ? fresh.ProAdapter() : fresh.OpenAdapter();
+        // Runs until three frames have reached the wire, then stops.
+        StopRequest stopThisRun;
+        const SendOptions options = Options(args);
+        int status = -1;
+        std::thread run([&] { status = RunSend(options, &fresh, stopThisRun, io); });
+        const bool framesCame = adapter.WaitForFrames(3, 10s);
+        stopThisRun.Request();
+        run.join();
+        ASSERT_TRUE(framesCame);
+        EXPECT_EQ(status, seOk);
+        EXPECT_EQ(err.str(), "");
+
         const VirtualStats s = adapter.Stats();
-        EXPECT_GE(s.frames, 1u);
+        EXPECT_GE(s.frames, 3u);
         EXPECT_EQ(s.protocolErrors, 0u);
         EXPECT_EQ(s.closingMessages, pro ? 1u : 0u);
         EXPECT_FALSE(s.writeAfterClose);
