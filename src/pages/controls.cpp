@@ -1,12 +1,13 @@
 #include "pages/controls.h"
 
-#include <QAbstractSpinBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
-#include <QWheelEvent>
+
+#include <algorithm>
 
 namespace {
 
