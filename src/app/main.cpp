@@ -21,6 +21,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -29,6 +30,8 @@ namespace {
 // The window's fixed client area: the tool bar and the page control.
 constexpr QSize ClientSize(587, 292);
 constexpr int ToolBarHeight = 30;
+// Room between the main window and a channel data window opened beside it.
+constexpr int WindowGap = 8;
 // After the output thread has ended, the last frame still drains from the
 // adapter's buffer (a full frame lasts about 23 ms on the line); the pause
 // keeps the closing message and the close clear of it.
@@ -210,7 +213,7 @@ void TfmMain::FormShow()
     } else {
         // Never placed before (a shown window is never 0 high): beside the
         // main window, at its designed height, rather than on top of it.
-        fmUniverseData->move(frameGeometry().right() + 8, frameGeometry().top());
+        fmUniverseData->move(frameGeometry().right() + WindowGap, frameGeometry().top());
         fmUniverseData->resize(fmUniverseData->width(), TfmUniverseData::DesignHeight);
     }
     if (UniverseFormPos.Open) {
@@ -266,7 +269,11 @@ void TfmMain::RefreshUniverseView()
         fmUniverseData->UpdateGrid();
 }
 
-void TfmMain::RefreshUniverseStatus() { fmUniverseData->UpdateStatusBar(); }
+void TfmMain::RefreshUniverseStatus()
+{
+    if (fmUniverseData)
+        fmUniverseData->UpdateStatusBar();
+}
 
 QMessageBox::StandardButton TfmMain::ConfirmDialog(const QString &message,
                                                    QMessageBox::Icon kind,
