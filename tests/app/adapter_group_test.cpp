@@ -1,6 +1,7 @@
 #include "main_window_fixture.h"
 
 #include "core/global.h"
+#include "test_helpers.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -82,12 +83,14 @@ TEST_F(AdapterGroup, OpenAndCloseStates)
         EXPECT_EQ(Find<QComboBox>("edDongleList")->isEnabled(), !s.open);
         EXPECT_EQ(Find<QAction>("actRescanPorts")->isEnabled(), !s.open);
         EXPECT_TRUE(Find<QAction>("actUSBPort")->isEnabled());
-        EXPECT_EQ(window->OutputTimer().Enabled(), s.open);
+        EXPECT_EQ(window->Output().IsOpen(), s.open);
     };
     FrameDelay = 40;
     ClickOpenClose();
     expectState({true, "Close"});
-    EXPECT_EQ(window->OutputTimer().Interval(), 40);
+    // The session's thread sends the frames (its pacing is proven in the engine tests).
+    const auto &session = window->Output();
+    EXPECT_TRUE(WaitUntil([&] { return session.FramesSent() + session.FramesFailed() > 0; }));
     auto calls = driver.Calls();
     ASSERT_GE(calls.size(), 3u);
     EXPECT_EQ(calls[0].name, "FT_OpenEx");
@@ -139,7 +142,7 @@ TEST_F(AdapterGroup, SwitchingKindWhileOpenClosesWithoutClosingMessage)
     driver.Clear();
     QTest::mouseClick(Find<QRadioButton>("RadioButton2"), Qt::LeftButton);
     EXPECT_FALSE(PortOpen);
-    EXPECT_FALSE(window->OutputTimer().Enabled());
+    EXPECT_FALSE(window->Output().IsOpen());
     auto names = driver.CallNames();
     ASSERT_FALSE(names.empty());
     EXPECT_EQ(names[0], "FT_Close"); // closed the "DMX Open" way: no message
