@@ -209,3 +209,36 @@ TEST_F(AdapterGroup, OutputThreadFailuresAreReportedOnceAndNeverHoldUpShutdown)
 }
 
 } // namespace
+
+TEST_F(AdapterGroup, AnAdapterThatFailsNowAndThenShowsOneBoxAtATime)
+{
+    driver.adapters = {{"FT232R USB UART", "A1"}};
+    Open();
+    int nestedBoxes = 0;
+    size_t shown = 0;
+    bool waited = false;
+    const auto &session = window->Output();
+    // While the first box is up, many more streaks begin and end.
+    SetMessagePresenter([&](QWidget *, QMessageBox::Icon, const QString &text,
+                            QMessageBox::StandardButtons, QMessageBox::StandardButton) {
+        messages.push_back({QMessageBox::Critical, text, QMessageBox::Ok, QMessageBox::Ok, false});
+        if (++shown == 1) {
+            const uint64_t failed = session.FramesFailed();
+            const uint64_t sent = session.FramesSent();
+            waited = QTest::qWaitFor([&] { // the event loop runs, as under a modal box
+                return session.FramesFailed() >= failed + 6 && session.FramesSent() >= sent + 6;
+            }, 10000);
+            nestedBoxes = static_cast<int>(messages.size()) - 1;
+        }
+        return QMessageBox::Ok;
+    });
+    driver.FailAtRandom(0.5, 3);
+    ClickOpenClose();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return messages.size() >= 2; }, 10000));
+    driver.FailAtRandom(0, 3);
+    EXPECT_TRUE(waited);
+    EXPECT_EQ(nestedBoxes, 0);
+    EXPECT_NE(messages[1].text.indexOf(" more output failure(s) while the last message was open."), -1)
+        << messages[1].text.toStdString();
+    ClickOpenClose();
+}
