@@ -393,7 +393,15 @@ int RunSend(const SendOptions &options, FtdiDriver *driver, const StopRequest &s
     const uint8_t kind = options.kind.value_or(adapter->kind);
 
     // The first frame goes at once: a short run still sends one.
-    OutputSession output({.firstFrameAtOnce = true});
+    std::atomic<bool> failed{false};
+    OutputSession::Options sessionOptions{.firstFrameAtOnce = true, .onFailureStreak = {}};
+    if (!options.reopen)
+        sessionOptions.onFailureStreak = [&] {
+            failed = true;
+            stop.Request();
+        };
+    OutputSession output(sessionOptions);
+    output.SetReopenAfterUnplug(options.reopen);
     InterfaceType = kind;
     console.HoldDriverReports();
     const FT_STATUS status = output.Open({adapter->description, adapter->serial}, kind);
@@ -443,6 +451,8 @@ int RunSend(const SendOptions &options, FtdiDriver *driver, const StopRequest &s
         console.Out(WireSummary(*wire));
     console.Flush();
 
+    if (failed)
+        return seAdapterFailed;
     if (console.DriverFailures() > 0)
         return seDriverFailure;
     if (frames == 0)

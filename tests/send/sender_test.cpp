@@ -278,3 +278,42 @@ TEST_F(Sender, TheListShowsEveryAdapterWithItsKind)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Sender, APulledOutAdapterIsOpenedAgainOrWithNoReopenEndsTheRun)
+{
+    struct Row {
+        const char *name;
+        bool reopen;
+        int status;
+        uint64_t opens;
+    };
+    for (const Row row : {Row{"reopen", true, seDriverFailure, 2},
+                          Row{"--no-reopen", false, seAdapterFailed, 1}}) {
+        SCOPED_TRACE(row.name);
+        VirtualDriver fresh;
+        StopRequest ownStop;
+        VirtualAdapter &adapter = fresh.ProAdapter();
+        std::vector<std::string_view> args = {"--serial", "PLMV0002"};
+        if (!row.reopen)
+            args.push_back("--no-reopen");
+        int status = -1;
+        std::thread run([&] { status = RunSend(Options(args), &fresh, ownStop, io); });
+        ASSERT_TRUE(adapter.WaitForFrames(2, 10s));
+        fresh.Unplug(adapter);
+        if (row.reopen) {
+            ASSERT_TRUE(WaitUntil([&] { return !adapter.Stats().open; })); // dropped
+            fresh.Plug(adapter);
+            const uint64_t frames = adapter.Stats().frames;
+            ASSERT_TRUE(adapter.WaitForFrames(frames + 2, 10s));
+            ownStop.Request();
+        }
+        run.join(); // --no-reopen ends by itself
+        EXPECT_EQ(status, row.status);
+        EXPECT_EQ(adapter.Stats().opens, row.opens);
+        EXPECT_EQ(adapter.Stats().closingMessages, row.reopen ? 1u : 0u);
+    }
+}
+
+} // namespace
