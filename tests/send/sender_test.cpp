@@ -229,10 +229,11 @@ TEST_F(Sender, AFailingAdapterIsReportedOncePerStreakAndInTheStatus)
     const int status = RunUntil(
         {"--serial", "A1"}, &failing, [&] { return breaks() >= 3; }, [&] { stop.Request(); });
     EXPECT_EQ(status, seDriverFailure);
-    EXPECT_EQ(err.str(), "pelmar-send: driver error: FT_SetBreakOn - General IO error...\n"
-                         "pelmar-send: driver error: FT_Close - General IO error...\n");
+    // The adapter stopped answering: closed and looked for again, nothing
+    // more reported, not even its failing close.
+    EXPECT_EQ(err.str(), "pelmar-send: driver error: FT_SetBreakOn - General IO error...\n");
     EXPECT_FALSE(failing.callAfterClose);
-    EXPECT_EQ(failing.CallNames().back(), "FT_Close");
+    EXPECT_FALSE(failing.open());
 }
 
 TEST_F(Sender, LinesOnTheInputChangeTheLevelsAndABadOneIsSkipped)
