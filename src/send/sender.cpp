@@ -3,6 +3,7 @@
 #include "core/adapter_connection.h"
 #include "core/global.h"
 #include "core/output_session.h"
+#include "core/output_status.h"
 #include "device/D2XXUnit.h"
 #include "device/virtual_adapter.h"
 
@@ -282,11 +283,6 @@ std::string WhereToLook(FtdiDriver *driver)
 }
 
 } // namespace
-
-std::string_view KindName(uint8_t kind)
-{
-    return kind == itDMXPro ? "DMX Pro" : "DMX Open";
-}
 
 std::vector<ListedAdapter> ListAdapters()
 {
