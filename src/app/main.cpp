@@ -2,8 +2,6 @@
 
 #include "app/message_boxes.h"
 #include "app/settings_folder.h"
-#include "core/adapter_connection.h"
-#include "core/output.h"
 #include "pages/adapter_group.h"
 #include "pages/chaser_page.h"
 #include "pages/fader_page.h"
@@ -22,8 +20,6 @@
 #include <QToolButton>
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 namespace {
 
@@ -32,10 +28,6 @@ constexpr QSize ClientSize(587, 292);
 constexpr int ToolBarHeight = 30;
 // Room between the main window and a channel data window opened beside it.
 constexpr int WindowGap = 8;
-// After the output thread has ended, the last frame still drains from the
-// adapter's buffer (a full frame lasts about 23 ms on the line); the pause
-// keeps the closing message and the close clear of it.
-constexpr std::chrono::milliseconds ShutdownPause(100);
 
 } // namespace
 
@@ -50,8 +42,6 @@ TfmMain::TfmMain(const QStringList &arguments, QWidget *parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-
-    FrameTimer.SetHandler([this](int) { FrameTimerTimer(); });
 
     BuildActions();
     BuildToolBar();
@@ -191,7 +181,6 @@ void TfmMain::FormCreate()
     LoadSettings();
     tsChaser->SelectGrouping();
     move(MainFormPos.Left, MainFormPos.Top);
-    SendFrame = std::make_unique<TSendFrame>();
 }
 
 void TfmMain::showEvent(QShowEvent *event)
@@ -237,10 +226,10 @@ void TfmMain::closeEvent(QCloseEvent *event)
 void TfmMain::FormClose()
 {
     Closed = true;
-    FrameTimer.Stop();
     tsChaser->StopChaseTimer();
-    SendFrame.reset(); // asks the loop to end and waits for it
-    std::this_thread::sleep_for(ShutdownPause);
+    // No frame begins once this returns (a frame under way is finished), so
+    // the closing message below never mixes with one.
+    Session.StopFrames();
     MainFormPos.Top = y();
     MainFormPos.Left = x();
     UniverseFormPos.Top = fmUniverseData->y();
@@ -312,36 +301,19 @@ void TfmMain::PageControlChange()
 // ---------------------------------------------------------------------------
 // Output and adapter
 
-void TfmMain::FrameTimerTimer() { FrameTimerTick(FrameTimer); }
+bool TfmMain::OutputOpen() const { return Session.IsOpen(); }
 
-bool TfmMain::OutputOpen() const { return PortOpen; }
-
-void TfmMain::OpenOutput(const AdapterRow &adapter)
+void TfmMain::StartOutput(const AdapterRow &adapter)
 {
-    if (OpenAdapter(adapter) != ftd::Ok)
-        return;
-    StartOutput(StopBitsFor(InterfaceType));
-}
-
-void TfmMain::StartOutput(uint8_t stopBits)
-{
-    ConfigureLine(stopBits);
-    PortOpen = true;
+    if (Session.Open(adapter, InterfaceType) != ftd::Ok)
+        return; // the driver layer has reported it
     UpdatePortControls();
     RefreshUniverseView();
-    BeginOutputTiming();
-    FrameTimer.SetInterval(FrameDelay);
-    FrameTimer.Start();
 }
 
 void TfmMain::ClosePort()
 {
-    if (PortOpen) {
-        FrameTimer.Stop();
-        PortOpen = false;
-        CloseAdapter(InterfaceType);
-        EndOutputTiming();
-    }
+    Session.Close();
     UpdatePortControls();
 }
 

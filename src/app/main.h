@@ -1,20 +1,19 @@
 // The main window: tool bar, actions, the three control pages with the
 // adapter group and the settings panel, and the order of start-up and
 // shutdown. It offers the pages the services they ask for through their host
-// interfaces. User-interface thread only, apart from FrameTimerTimer, which
-// runs on the frame timer's own thread.
+// interfaces. User-interface thread only; frames go out from the output
+// session's own thread.
 #pragma once
 
 #include "app/debug_log.h"
-#include "core/frame_timer.h"
 #include "core/global.h"
+#include "core/output_session.h"
 #include "pages/page_host.h"
 
 #include <QMainWindow>
 #include <QStringList>
 
 #include <cstdint>
-#include <memory>
 
 class AdapterGroup;
 class ChaserPage;
@@ -26,7 +25,6 @@ class QToolBar;
 class QToolButton;
 class RgbPage;
 class SettingsPanel;
-class TSendFrame;
 class TfmAbout;
 class TfmUniverseData;
 struct SettingsValues;
@@ -45,7 +43,7 @@ public:
 
     void SetAboutWindow(TfmAbout *about) { fmAbout = about; }
     TfmUniverseData *UniverseData() const { return fmUniverseData; }
-    ::FrameTimer &OutputTimer() { return FrameTimer; }
+    const OutputSession &Output() const { return Session; }
     TFormPos MainFormPos;
     TFormPos UniverseFormPos;
 
@@ -79,14 +77,13 @@ private:
     bool ChaserInFront() const override;
     void UpdateFaderPage() override;
     bool OutputOpen() const override;
-    void OpenOutput(const AdapterRow &adapter) override;
+    void OpenOutput(const AdapterRow &adapter) override { StartOutput(adapter); }
     void CloseOutput() override { ClosePort(); }
 
     // Output and adapter.
-    void FrameTimerTimer();
     void ClosePort();
     void UpdatePortControls();
-    void StartOutput(uint8_t stopBits);
+    void StartOutput(const AdapterRow &adapter);
 
     // Tool bar and page control.
     void actUniverseDataExecute();
@@ -102,8 +99,7 @@ private:
 
     QStringList Arguments;
     DebugLog DebugLogFile;
-    ::FrameTimer FrameTimer;
-    std::unique_ptr<TSendFrame> SendFrame;
+    OutputSession Session;
     TfmUniverseData *fmUniverseData = nullptr;
     TfmAbout *fmAbout = nullptr;
 

@@ -50,5 +50,5 @@ void ResetSharedState()
     LimitLength = false;
     ChaseGrouping = 0;
     DebugMode = false;
-    FrameDue = false;
+    Blackout = false;
 }

@@ -1,5 +1,7 @@
 #include "device/libftdi_driver.h"
 
+#include "device/usb_location.h"
+
 #include <ftdi.h>
 #include <libusb.h>
 
@@ -124,6 +126,9 @@ namespace {
 using libftdi_codes::Call;
 using libftdi_codes::StatusFor;
 
+// Time-out of every USB transfer, writes and control requests alike.
+constexpr int TransferTimeoutMs = 500;
+
 // Longest string descriptor text: 126 UTF-16 units.
 constexpr int StringBufferSize = 256;
 
@@ -155,6 +160,13 @@ bool ReadSysfsString(libusb_device *dev, bool serial, char *out, size_t size)
     return true;
 }
 #endif
+
+uint32_t LocationOf(libusb_device *dev)
+{
+    uint8_t ports[8];
+    const int n = libusb_get_port_numbers(dev, ports, static_cast<int>(sizeof ports));
+    return n > 0 ? EncodeUsbLocation(libusb_get_bus_number(dev), ports, n) : 0;
+}
 
 // One string of a listed device, without claiming it. A device that has no
 // such string gives an empty text, not a failure.
@@ -256,7 +268,7 @@ FT_STATUS LibftdiDriver::Enumerate(uint32_t *count)
     return ftd::Ok;
 }
 
-FT_STATUS LibftdiDriver::ReadString(uint32_t index, char *out, bool serial)
+FT_STATUS LibftdiDriver::ListedDevice(uint32_t index, libusb_device **out)
 {
     if (!listed_) {
         FT_STATUS status = Enumerate(nullptr);
@@ -272,9 +284,27 @@ FT_STATUS LibftdiDriver::ReadString(uint32_t index, char *out, bool serial)
         entry = entry->next;
     if (!entry)
         return ftd::DeviceNotFound;
+    *out = entry->dev;
+    return ftd::Ok;
+}
+
+FT_STATUS LibftdiDriver::ReadLocation(uint32_t index, uint32_t *out)
+{
+    libusb_device *dev = nullptr;
+    if (FT_STATUS status = ListedDevice(index, &dev); status != ftd::Ok)
+        return status;
+    *out = LocationOf(dev);
+    return ftd::Ok;
+}
+
+FT_STATUS LibftdiDriver::ReadString(uint32_t index, char *out, bool serial)
+{
+    libusb_device *dev = nullptr;
+    if (FT_STATUS status = ListedDevice(index, &dev); status != ftd::Ok)
+        return status;
 
     char text[StringBufferSize];
-    int result = ReadDeviceString(listFtdi_, entry->dev, serial, text, sizeof text);
+    int result = ReadDeviceString(listFtdi_, dev, serial, text, sizeof text);
     if (result < 0) {
         listError_.Set("ftdi_usb_get_strings", ErrorOf(listFtdi_), result);
         return StatusFor(Call::GetStrings, result);
@@ -296,18 +326,24 @@ FT_STATUS LibftdiDriver::ListDevices(void *arg1, void *arg2, uint32_t flags)
     }
     const uint32_t which = flags & ~ftd::ListByIndex;
     if ((flags & ftd::ListByIndex) == 0 || !arg2 ||
-        (which != ftd::ListSerialNumber && which != ftd::ListDescription))
+        (which != ftd::ListSerialNumber && which != ftd::ListDescription &&
+         which != ftd::ListLocation))
         return ftd::InvalidArgs;
     const auto index = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(arg1));
+    if (which == ftd::ListLocation)
+        return ReadLocation(index, static_cast<uint32_t *>(arg2));
     return ReadString(index, static_cast<char *>(arg2), which == ftd::ListSerialNumber);
 }
 
 FT_STATUS LibftdiDriver::OpenEx(void *arg, uint32_t flags, FT_HANDLE *handle)
 {
     if (!arg || !handle ||
-        (flags != ftd::OpenBySerialNumber && flags != ftd::OpenByDescription))
+        (flags != ftd::OpenBySerialNumber && flags != ftd::OpenByDescription &&
+         flags != ftd::OpenByLocation))
         return ftd::InvalidArgs;
-    const char *wanted = static_cast<const char *>(arg);
+    const bool byLocation = flags == ftd::OpenByLocation;
+    const auto wantedLocation = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(arg));
+    const char *wanted = byLocation ? "" : static_cast<const char *>(arg);
     const bool bySerial = flags == ftd::OpenBySerialNumber;
 
     std::lock_guard listLock(listMutex_);
@@ -332,6 +368,10 @@ FT_STATUS LibftdiDriver::OpenEx(void *arg, uint32_t flags, FT_HANDLE *handle)
     }
     // Give the port back to the kernel's serial driver on close.
     ftdi->module_detach_mode = AUTO_DETACH_REATACH_SIO_MODULE;
+    // A stalled transfer fails after this long instead of libftdi's 5 s, so
+    // a close or shutdown never waits longer for the frame in progress.
+    ftdi->usb_write_timeout = TransferTimeoutMs;
+    ftdi->usb_read_timeout = TransferTimeoutMs;
 
     ftdi_device_list *list = nullptr;
     int found = ftdi_usb_find_all(ftdi, &list, 0, 0);
@@ -344,6 +384,11 @@ FT_STATUS LibftdiDriver::OpenEx(void *arg, uint32_t flags, FT_HANDLE *handle)
     libusb_device *match = nullptr;
     int unreadable = 0; // a device we could not read may be the one asked for
     for (ftdi_device_list *e = list; e && !match; e = e->next) {
+        if (byLocation) {
+            if (LocationOf(e->dev) == wantedLocation)
+                match = e->dev;
+            continue;
+        }
         char text[StringBufferSize];
         int result = ReadDeviceString(ftdi, e->dev, bySerial, text, sizeof text);
         if (result < 0) {
@@ -359,7 +404,9 @@ FT_STATUS LibftdiDriver::OpenEx(void *arg, uint32_t flags, FT_HANDLE *handle)
         if (unreadable < 0) {
             status = StatusFor(Call::GetStrings, unreadable);
         } else {
-            listError_.Set(bySerial ? "open by serial number" : "open by description",
+            listError_.Set(byLocation ? "open by location"
+                           : bySerial ? "open by serial number"
+                                      : "open by description",
                            "no such adapter", found);
             status = ftd::DeviceNotFound;
         }

@@ -93,7 +93,8 @@ void AdapterGroup::ScanDevices()
 {
     DongleRows->removeRows(0, DongleRows->rowCount());
     edDongleList->setCurrentIndex(-1);
-    for (const AdapterRow &row : ScanAdapters(InterfaceType)) {
+    Listed = ScanAdapters(InterfaceType);
+    for (const AdapterRow &row : Listed) {
         QList<QStandardItem *> items{new QStandardItem(QString::fromLocal8Bit(row.description)),
                                      new QStandardItem(QString::fromLocal8Bit(row.serial))};
         DongleRows->appendRow(items);
@@ -106,10 +107,9 @@ void AdapterGroup::ScanDevices()
 std::optional<AdapterRow> AdapterGroup::SelectedAdapter() const
 {
     const int row = edDongleList->currentIndex();
-    if (row < 0)
+    if (row < 0 || row >= static_cast<int>(Listed.size()))
         return std::nullopt;
-    return AdapterRow{DongleRows->item(row, 0)->text().toLocal8Bit().toStdString(),
-                      DongleRows->item(row, 1)->text().toLocal8Bit().toStdString()};
+    return Listed[static_cast<size_t>(row)];
 }
 
 void AdapterGroup::actUSBPortExecute()

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 class OutputControl;
 class QAction;
@@ -59,5 +60,8 @@ private:
     bool SyncingInterfaceRadios = false;
     QComboBox *edDongleList;
     QStandardItemModel *DongleRows;
+    // The rows as listed: clones are opened by their place on the USB tree,
+    // which the list does not show.
+    std::vector<AdapterRow> Listed;
     QPushButton *btRescanPorts;
 };

@@ -19,6 +19,8 @@ enum SendExit : int {
     seOpenFailed = 4,    // the adapter was found but could not be opened
     seBadInput = 5,      // a line on standard input was rejected (and skipped)
     seSystem = 6,        // the process could not set up signals or input
+    seNoFrame = 7,       // the run ended before any frame reached the adapter
+    seAdapterFailed = 8, // --no-reopen: the adapter failed and the run ended there
 };
 
 enum class SendMode : uint8_t { Send, List, Help, Version };
@@ -34,6 +36,7 @@ struct SendOptions {
     int limitEnd = 0; // 0: full frames
     std::vector<LevelAssignment> levels;
     bool readStdin = false;
+    bool reopen = true; // a lost adapter is opened again when it is back
     double durationSeconds = 0; // 0: until stopped
     bool operator==(const SendOptions &) const = default;
 };

@@ -18,7 +18,7 @@ public:
     bool Valid() const { return readFd_ >= 0; }
 
     // Async-signal-safe; any thread. Later requests change nothing.
-    void Request() noexcept;
+    void Request() const noexcept;
     bool Requested() const noexcept { return requested_.load(std::memory_order_acquire); }
 
     // Waits until a stop is requested or the deadline (none: forever) has
@@ -29,7 +29,7 @@ public:
     int ReadFd() const { return readFd_; }
 
 private:
-    std::atomic<bool> requested_{false};
+    mutable std::atomic<bool> requested_{false}; // a request changes nothing else of it
     int readFd_ = -1;
     int writeFd_ = -1;
 };

@@ -63,13 +63,13 @@ TEST_F(Sender, ARunOnAVirtualAdapterPutsTheLevelsOnTheWireInBothFramings)
         const char *name;
         std::vector<std::string_view> select;
         VirtualKind kind;
-        uint16_t length;
+        uint16_t length; // "DMX Pro" pads short frames to 25
     };
     const Row rows[] = {
         {"DMX Open by serial", {"--serial", "PLMV0001"}, VirtualKind::Open, 513},
         {"DMX Pro by description", {"--description", "DMX USB PRO"}, VirtualKind::Pro, 513},
         {"DMX Open, limited", {"--serial", "PLMV0001", "--limit", "8"}, VirtualKind::Open, 9},
-        {"DMX Pro, limited", {"--serial", "PLMV0002", "--limit=8"}, VirtualKind::Pro, 9},
+        {"DMX Pro, limited", {"--serial", "PLMV0002", "--limit=8"}, VirtualKind::Pro, 25},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -110,6 +110,8 @@ TEST_F(Sender, ARunOnAVirtualAdapterPutsTheLevelsOnTheWireInBothFramings)
         if (row.length == 513) {
             EXPECT_EQ(f.data[512], 10);
         }
+        for (int slot = 9; slot < row.length && row.length < 513; ++slot)
+            EXPECT_EQ(f.data[slot], 0) << "padding slot " << slot;
 
         ExpectSentFrames(s.frames);
         const std::string described =
@@ -125,14 +127,14 @@ TEST_F(Sender, ARunOnAVirtualAdapterPutsTheLevelsOnTheWireInBothFramings)
     }
 }
 
-TEST_F(Sender, TheFirstFrameWaitsOneWholeInterval)
+TEST_F(Sender, TheFirstFrameGoesAtOnce)
 {
-    // A run far shorter than the interval ends before its first frame.
-    EXPECT_EQ(Run({"--serial", "PLMV0002", "--delay", "2000", "--duration", "0.05"}, &driver),
+    // A run far shorter than the interval still sends its first frame.
+    EXPECT_EQ(Run({"--serial", "PLMV0002", "--delay", "2000", "--duration", "0.02"}, &driver),
               seOk);
-    EXPECT_EQ(driver.ProAdapter().Stats().frames, 0u);
+    EXPECT_EQ(driver.ProAdapter().Stats().frames, 1u);
     EXPECT_EQ(driver.ProAdapter().Stats().closingMessages, 1u);
-    ExpectSentFrames(0);
+    ExpectSentFrames(1);
 }
 
 TEST_F(Sender, ASignalEndsTheRunWithTheWindowsClosingSteps)
@@ -235,10 +237,11 @@ TEST_F(Sender, AFailingAdapterIsReportedOncePerStreakAndInTheStatus)
     const int status = RunUntil(
         {"--serial", "A1"}, &failing, [&] { return breaks() >= 3; }, [&] { stop.Request(); });
     EXPECT_EQ(status, seDriverFailure);
-    EXPECT_EQ(err.str(), "pelmar-send: driver error: FT_SetBreakOn - General IO error...\n"
-                         "pelmar-send: driver error: FT_Close - General IO error...\n");
+    // The adapter stopped answering: closed and looked for again, nothing
+    // more reported, not even its failing close.
+    EXPECT_EQ(err.str(), "pelmar-send: driver error: FT_SetBreakOn - General IO error...\n");
     EXPECT_FALSE(failing.callAfterClose);
-    EXPECT_EQ(failing.CallNames().back(), "FT_Close");
+    EXPECT_FALSE(failing.open());
 }
 
 TEST_F(Sender, LinesOnTheInputChangeTheLevelsAndABadOneIsSkipped)
@@ -281,6 +284,45 @@ TEST_F(Sender, TheListShowsEveryAdapterWithItsKind)
                          "4      DMX Pro   PLMV0002  DMX USB PRO\n");
     EXPECT_EQ(err.str(),
               "pelmar-send: driver error: GetFTDeviceDescription - General IO error...\n");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Sender, APulledOutAdapterIsOpenedAgainOrWithNoReopenEndsTheRun)
+{
+    struct Row {
+        const char *name;
+        bool reopen;
+        int status;
+        uint64_t opens;
+    };
+    for (const Row row : {Row{"reopen", true, seDriverFailure, 2},
+                          Row{"--no-reopen", false, seAdapterFailed, 1}}) {
+        SCOPED_TRACE(row.name);
+        VirtualDriver fresh;
+        StopRequest ownStop;
+        VirtualAdapter &adapter = fresh.ProAdapter();
+        std::vector<std::string_view> args = {"--serial", "PLMV0002"};
+        if (!row.reopen)
+            args.push_back("--no-reopen");
+        int status = -1;
+        std::thread run([&] { status = RunSend(Options(args), &fresh, ownStop, io); });
+        ASSERT_TRUE(adapter.WaitForFrames(2, 10s));
+        fresh.Unplug(adapter);
+        if (row.reopen) {
+            ASSERT_TRUE(WaitUntil([&] { return !adapter.Stats().open; })); // dropped
+            fresh.Plug(adapter);
+            const uint64_t frames = adapter.Stats().frames;
+            ASSERT_TRUE(adapter.WaitForFrames(frames + 2, 10s));
+            ownStop.Request();
+        }
+        run.join(); // --no-reopen ends by itself
+        EXPECT_EQ(status, row.status);
+        EXPECT_EQ(adapter.Stats().opens, row.opens);
+        EXPECT_EQ(adapter.Stats().closingMessages, row.reopen ? 1u : 0u);
+    }
 }
 
 } // namespace
