@@ -143,6 +143,23 @@ TEST_F(AdapterGroup, EmptySerialOpensByDescription)
     EXPECT_EQ(calls[0].text, "Bench Adapter");
 }
 
+TEST_F(AdapterGroup, ClonesOpenByTheirPlaceOnTheUsbTree)
+{
+    // Two adapters with one serial: only their places tell them apart.
+    driver.adapters = {{"FT232R USB UART", "A1", false, false, 0x11},
+                       {"FT232R USB UART", "A1", false, false, 0x12}};
+    Open();
+    ASSERT_EQ(ListedDescriptions().size(), 2);
+    Find<QComboBox>("edDongleList")->setCurrentIndex(1);
+    driver.Clear();
+    ClickOpenClose();
+    const auto calls = driver.Calls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls[0].name, "FT_OpenEx");
+    EXPECT_EQ(calls[0].args, (std::vector<uint64_t>{ftd::OpenByLocation, 0x12}));
+    EXPECT_TRUE(window->Output().IsOpen());
+}
+
 TEST_F(AdapterGroup, SwitchingKindWhileOpenClosesWithoutClosingMessage)
 {
     driver.adapters = {{"FT232R USB UART", "A1"}, {"DMX USB PRO", "PRO1"}};
