@@ -55,7 +55,8 @@ QSlider *MakeVerticalSlider(QWidget *parent, const char *name, int min, int max,
     slider->setObjectName(QString::fromLatin1(name));
     slider->setRange(min, max);
     slider->setValue(value);
-    slider->setPageStep(std::max(1, (max - min) / 16));
+    constexpr int PagesPerRange = 16; // a click beside the handle moves it this fraction
+    slider->setPageStep(std::max(1, (max - min) / PagesPerRange));
     slider->setTickPosition(QSlider::NoTicks);
     slider->setGeometry(geometry);
     return slider;

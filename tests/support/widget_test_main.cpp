@@ -6,7 +6,10 @@
 // Qt is not built with ThreadSanitizer: its own threads (the image thread
 // pool) synchronise out of the sanitizer's sight, so what Qt allocates and
 // frees there is left out of its reports. Read only under ThreadSanitizer.
-extern "C" const char *__tsan_default_options() { return "ignore_noninstrumented_modules=1"; }
+extern "C" const char *__tsan_default_options()
+{
+    return "ignore_noninstrumented_modules=1";
+}
 
 int main(int argc, char **argv)
 {
