@@ -2,7 +2,15 @@
 
 #include <cstring>
 
+// Exported undecorated, as the vendor's library exports them; the driver
+// calls use the Windows calling convention there.
+#ifdef _WIN32
+#define FAKE_EXPORT extern "C" __declspec(dllexport)
+#define FAKE_CALL __stdcall
+#else
 #define FAKE_EXPORT extern "C" __attribute__((visibility("default")))
+#define FAKE_CALL
+#endif
 
 namespace {
 
@@ -28,7 +36,7 @@ uintptr_t U(const void *p) { return reinterpret_cast<uintptr_t>(p); }
 FAKE_EXPORT FakeVendorCall *fake_last_call() { return &g_last; }
 FAKE_EXPORT void fake_set_status(uint32_t status) { g_status = status; }
 
-FAKE_EXPORT uint32_t FT_ListDevices(void *arg1, void *arg2, uint32_t flags)
+FAKE_EXPORT uint32_t FAKE_CALL FT_ListDevices(void *arg1, void *arg2, uint32_t flags)
 {
     if (flags == 0x80000000u)
         *static_cast<uint32_t *>(arg1) = FakeCount;
@@ -37,33 +45,33 @@ FAKE_EXPORT uint32_t FT_ListDevices(void *arg1, void *arg2, uint32_t flags)
     return Record("FT_ListDevices", U(arg1), U(arg2), flags);
 }
 
-FAKE_EXPORT uint32_t FT_OpenEx(void *arg, uint32_t flags, void **handle)
+FAKE_EXPORT uint32_t FAKE_CALL FT_OpenEx(void *arg, uint32_t flags, void **handle)
 {
     *handle = reinterpret_cast<void *>(FakeHandle);
     return Record("FT_OpenEx", U(arg), flags, U(handle));
 }
 
-FAKE_EXPORT uint32_t FT_Close(void *handle) { return Record("FT_Close", U(handle)); }
+FAKE_EXPORT uint32_t FAKE_CALL FT_Close(void *handle) { return Record("FT_Close", U(handle)); }
 
-FAKE_EXPORT uint32_t FT_Write(void *handle, void *buffer, uint32_t count, uint32_t *written)
+FAKE_EXPORT uint32_t FAKE_CALL FT_Write(void *handle, void *buffer, uint32_t count, uint32_t *written)
 {
     *written = count - 1; // tells a forwarded count from a made-up one
     return Record("FT_Write", U(handle), U(buffer), count, U(written));
 }
 
-FAKE_EXPORT uint32_t FT_SetBaudRate(void *handle, uint32_t baud)
+FAKE_EXPORT uint32_t FAKE_CALL FT_SetBaudRate(void *handle, uint32_t baud)
 {
     return Record("FT_SetBaudRate", U(handle), baud);
 }
 
-FAKE_EXPORT uint32_t FT_SetDataCharacteristics(void *handle, uint8_t wordLength, uint8_t stopBits,
+FAKE_EXPORT uint32_t FAKE_CALL FT_SetDataCharacteristics(void *handle, uint8_t wordLength, uint8_t stopBits,
                                                uint8_t parity)
 {
     return Record("FT_SetDataCharacteristics", U(handle), wordLength, stopBits, parity);
 }
 
-FAKE_EXPORT uint32_t FT_SetBreakOn(void *handle) { return Record("FT_SetBreakOn", U(handle)); }
+FAKE_EXPORT uint32_t FAKE_CALL FT_SetBreakOn(void *handle) { return Record("FT_SetBreakOn", U(handle)); }
 
 #ifndef FAKE_WITHOUT_BREAK_OFF
-FAKE_EXPORT uint32_t FT_SetBreakOff(void *handle) { return Record("FT_SetBreakOff", U(handle)); }
+FAKE_EXPORT uint32_t FAKE_CALL FT_SetBreakOff(void *handle) { return Record("FT_SetBreakOff", U(handle)); }
 #endif

@@ -13,6 +13,10 @@
 #include <utility>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -428,12 +432,22 @@ TEST(SettingsFile, FailedWrites)
         const char *name;
         fs::path file;
         bool keepBrokenCopy;
-        const char *reason;
+        std::string reason;
     };
+    // The system's own words for each failure.
+#ifdef _WIN32
+    const std::string noPath = std::system_category().message(ERROR_PATH_NOT_FOUND);
+    const std::string notFolder = noPath;
+    const std::string isFolder = std::system_category().message(ERROR_ACCESS_DENIED);
+#else
+    const std::string noPath = "No such file or directory";
+    const std::string notFolder = "Not a directory";
+    const std::string isFolder = "Is a directory";
+#endif
     const Row rows[] = {
-        {"missing folder", folder / "missing" / "Settings.xml", false, "No such file or directory"},
-        {"parent is a file", folder / "plain" / "Settings.xml", false, "Not a directory"},
-        {"target is a folder", folder / "taken" / "Settings.xml", false, "Is a directory"},
+        {"missing folder", folder / "missing" / "Settings.xml", false, noPath},
+        {"parent is a file", folder / "plain" / "Settings.xml", false, notFolder},
+        {"target is a folder", folder / "taken" / "Settings.xml", false, isFolder},
         {"backup cannot be made", folder / "kept" / "Settings.xml", true, "was not replaced"},
     };
     for (const Row &row : rows) {
