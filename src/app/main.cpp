@@ -2,18 +2,18 @@
 
 #include "core/adapter_connection.h"
 #include "core/output.h"
+#include "core/settings_folder.h"
 #include "device/D2XXUnit.h"
 #include "pages/step_timer.h"
 #include "views/about.h"
 #include "views/universe_data.h"
-
-#include <pelmar_version.h>
 
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -25,6 +25,7 @@
 #include <QTreeView>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 namespace {
@@ -45,18 +46,6 @@ QString TitleFor(QMessageBox::Icon icon)
     default:
         return QString();
     }
-}
-
-QString AppDataFolder()
-{
-#if defined(Q_OS_WIN)
-    return qEnvironmentVariable("APPDATA");
-#elif defined(Q_OS_MACOS)
-    return QDir::homePath() + QStringLiteral("/Library/Application Support");
-#else
-    QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
-    return xdg.isEmpty() ? QDir::homePath() + QStringLiteral("/.config") : xdg;
-#endif
 }
 
 } // namespace
@@ -81,9 +70,15 @@ QMessageBox::StandardButton PresentMessage(QWidget *parent, QMessageBox::Icon ic
 
 QString BuildSettingsPath()
 {
-    const QString sep = QStringLiteral("/");
-    return QDir::cleanPath(AppDataFolder()) + sep + QStringLiteral(PELMAR_COMPANY_NAME) + sep +
-           QStringLiteral(PELMAR_PRODUCT_NAME) + sep;
+    const std::filesystem::path folder = SettingsFolderPath();
+    if (folder.empty())
+        return QString(); // no home at all: the current folder
+#ifdef Q_OS_WIN
+    const QString text = QString::fromStdWString(folder.native());
+#else
+    const QString text = QFile::decodeName(QByteArray::fromStdString(folder.native()));
+#endif
+    return QDir::cleanPath(text) + QStringLiteral("/");
 }
 
 // ---------------------------------------------------------------------------
@@ -295,7 +290,10 @@ void TfmMain::FormCreate()
     MainFormPos = TFormPos{};
     UniverseFormPos = TFormPos{};
     SettingsPath = BuildSettingsPath();
-    QDir().mkpath(SettingsPath); // a failure shows later, when the settings are saved
+    {
+        std::string ignored; // a failure shows later, when the settings are saved
+        MakeSettingsFolder(SettingsFolderPath(), ignored);
+    }
     SettingsFileName = SettingsPath + QStringLiteral("Settings.xml");
     DebugLogFile.SetFileName(SettingsPath + QStringLiteral("debug.log"));
     DebugLogFile.SetActive(DebugMode);

@@ -1,15 +1,13 @@
 #include "core/settings_file.h"
+#include "settings_helpers.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <random>
-#include <sstream>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -20,21 +18,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadBytes(const fs::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteBytes(const fs::path &path, const std::string &bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    ASSERT_TRUE(out.good()) << path;
-}
 
 // n elements, each inside the one before.
 std::string Nested(int n)
@@ -47,66 +30,11 @@ std::string Nested(int n)
     return s;
 }
 
-std::string Fixture(const char *name)
-{
-    return ReadBytes(fs::path(PELMAR_SETTINGS_FIXTURES) / name);
-}
-
-// The values of fixtures/changed.xml: every one differs from its default.
-SettingsValues ChangedValues()
-{
-    SettingsValues v;
-    v.main = {-8, -1920, 0, 0, false};
-    v.universe = {120, -1600, 420, 0, true};
-    v.chaseIntensity = 200;
-    v.chaseDelay = 45;
-    v.chaseGrouping = 7;
-    v.faderStart = 37;
-    v.displayFormat = 2;
-    v.startChannel = 10;
-    v.endChannel = 250;
-    v.frameDelay = 120;
-    v.startCode = 85;
-    v.limitLength = true;
-    return v;
-}
-
 // Two sets of values are the same when they write the same file.
 void ExpectSameValues(const SettingsValues &actual, const SettingsValues &expected)
 {
     EXPECT_EQ(SettingsFileText(actual), SettingsFileText(expected));
 }
-
-// Sorted names in a folder; none when it is not a folder.
-std::vector<std::string> Listing(const fs::path &folder)
-{
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        names.push_back(it->path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::random_device random;
-        path_ = fs::temp_directory_path() / ("pelmar-settings-" + std::to_string(random()));
-        fs::create_directories(path_);
-    }
-    ~TempFolder()
-    {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    fs::path operator/(const char *name) const { return path_ / name; }
-    std::vector<std::string> Names() const { return Listing(path_); }
-
-private:
-    fs::path path_;
-};
 
 TEST(SettingsFile, WritesTheFourteenLineLayoutByteForByte)
 {
