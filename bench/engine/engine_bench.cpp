@@ -1,13 +1,11 @@
-// Runs the output engine as the main window drives it (frame timer, tick
-// handler, output thread, adapter open/configure/close) on the in-process
-// virtual adapters, and reports frame pacing, tick-to-frame latency, break
-// and mark-after-break lengths and the CPU time the process spends. Reports
-// only; it judges nothing.
+// Runs the output session as the main window drives it (open, paced frames,
+// close) on the in-process virtual adapters, and reports frame pacing, the
+// shortest break-to-break gaps, break and mark-after-break lengths and the
+// CPU time the process spends. Reports only; it judges nothing.
 
-#include "core/adapter_connection.h"
-#include "core/frame_timer.h"
+#include "core/frame_pacer.h"
 #include "core/global.h"
-#include "core/output.h"
+#include "core/output_session.h"
 #include "device/D2XXUnit.h"
 #include "device/virtual_adapter.h"
 
@@ -155,9 +153,8 @@ double Ms(int64_t ns) { return static_cast<double>(ns) / 1e6; }
 
 double Ratio(int64_t a, int64_t b) { return b ? static_cast<double>(a) / static_cast<double>(b) : 0; }
 
-// Samples of one run. Sized before output starts: the tick handler and the
-// frame observer only store into it. Each array has one writer (the timer's
-// worker, the output thread); the counts publish the entries.
+// Samples of one run. Sized before output starts: the frame observer only
+// stores into it, from the output thread; the count publishes the entries.
 class Recorder {
 public:
     struct Frame {
@@ -167,19 +164,7 @@ public:
         uint16_t length;
     };
 
-    explicit Recorder(size_t capacity) : ticks_(capacity), frames_(capacity) {}
-
-    // Frame timer worker.
-    void OnTick()
-    {
-        const size_t n = tickCount_.load(std::memory_order_relaxed);
-        if (n == ticks_.size()) {
-            dropped_.fetch_add(1, std::memory_order_relaxed);
-            return;
-        }
-        ticks_[n] = SteadyNowNs();
-        tickCount_.store(n + 1, std::memory_order_release);
-    }
+    explicit Recorder(size_t capacity) : frames_(capacity) {}
 
     // Output thread, under the adapter's lock.
     void OnFrame(const DecodedFrame &f)
@@ -193,12 +178,7 @@ public:
         frameCount_.store(n + 1, std::memory_order_release);
     }
 
-    // Once the timer is stopped and the adapter closed.
-    std::vector<int64_t> Ticks() const
-    {
-        return {ticks_.begin(), ticks_.begin() + static_cast<ptrdiff_t>(
-                                                     tickCount_.load(std::memory_order_acquire))};
-    }
+    // Once the adapter is closed.
     std::vector<Frame> Frames() const
     {
         return {frames_.begin(), frames_.begin() + static_cast<ptrdiff_t>(frameCount_.load(
@@ -207,9 +187,7 @@ public:
     uint64_t Dropped() const { return dropped_.load(std::memory_order_relaxed); }
 
 private:
-    std::vector<int64_t> ticks_;
     std::vector<Frame> frames_;
-    std::atomic<size_t> tickCount_{0};
     std::atomic<size_t> frameCount_{0};
     std::atomic<uint64_t> dropped_{0};
 };
@@ -264,38 +242,39 @@ std::vector<int64_t> IntervalDeviations(const std::vector<int64_t> &times, int d
 
 std::atomic<uint64_t> g_reports{0};
 
-// The recorder of the run under way; the tick handler is set once, before
-// the timer's first start.
-std::atomic<Recorder *> g_recorder{nullptr};
+// Break-to-break gaps shorter than the frame before them needs on the line.
+size_t GapsShorterThanTheLine(const std::vector<int64_t> &starts, int slots)
+{
+    const int64_t lineNs =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(2ms + FramePacer::SlotsTime(slots))
+            .count();
+    size_t n = 0;
+    for (size_t i = 1; i < starts.size(); ++i)
+        n += starts[i] - starts[i - 1] < lineNs;
+    return n;
+}
 
 // One run at one frame delay on one adapter kind, as the window opens,
 // sends and closes. False when the adapter saw anything but clean frames.
-bool Run(VirtualDriver &driver, FrameTimer &timer, const TSendFrame &thread, uint8_t kind,
-         int delayMs, int seconds)
+bool Run(VirtualDriver &driver, uint8_t kind, int delayMs, int seconds)
 {
     VirtualAdapter &adapter = kind == itDMXOpen ? driver.OpenAdapter() : driver.ProAdapter();
     const char *name = kind == itDMXOpen ? "DMX Open" : "DMX Pro";
-    // Twice the expected count leaves room for any stray tick or frame.
+    // Twice the expected count leaves room for any stray frame.
     Recorder rec(static_cast<size_t>(seconds) * 1000 / static_cast<size_t>(delayMs) * 2 + 64);
     const VirtualStats before = adapter.Stats();
-    const uint64_t sentBefore = thread.FramesSent();
 
     ApplyDefaultSettings();
     FrameDelay = delayMs;
     InterfaceType = kind;
-    if (FT_STATUS status = OpenAdapter({adapter.Description(), adapter.Serial()});
+    OutputSession session;
+    adapter.SetFrameObserver([&rec](const DecodedFrame &f) { rec.OnFrame(f); });
+    const Usage start = Usage::Now();
+    if (FT_STATUS status = session.Open({adapter.Description(), adapter.Serial()}, kind);
         status != ftd::Ok) {
         std::fprintf(stderr, "%s: open failed with status %u\n", name, status);
         return false;
     }
-    ConfigureLine(StopBitsFor(kind));
-    g_recorder.store(&rec, std::memory_order_release);
-    adapter.SetFrameObserver([&rec](const DecodedFrame &f) { rec.OnFrame(f); });
-    PortOpen = true;
-    BeginOutputTiming();
-    const Usage start = Usage::Now();
-    timer.SetInterval(FrameDelay);
-    timer.Start();
 
     // The operator's side: a full frame of new levels every 20 ms, as a
     // running chase or a dragged fader bank would write them.
@@ -309,20 +288,16 @@ bool Run(VirtualDriver &driver, FrameTimer &timer, const TSendFrame &thread, uin
     }
     std::this_thread::sleep_until(end);
 
-    timer.Stop();
+    session.StopFrames();
     const Usage stop = Usage::Now();
-    PortOpen = false;
-    CloseAdapter(kind);
-    EndOutputTiming();
+    const std::string priority = session.PriorityText();
+    session.Close();
     adapter.SetFrameObserver(nullptr); // takes the adapter's lock: the samples are ours now
-    g_recorder.store(nullptr, std::memory_order_relaxed);
     const VirtualStats after = adapter.Stats();
 
-    const std::vector<int64_t> ticks = rec.Ticks();
     const std::vector<Recorder::Frame> frames = rec.Frames();
-    std::vector<int64_t> firstCalls, latencies, breaks, marks;
+    std::vector<int64_t> firstCalls, breaks, marks;
     size_t shortFrames = 0;
-    size_t t = 0;
     for (const Recorder::Frame &f : frames) {
         firstCalls.push_back(f.firstCallNs);
         if (f.length != FrameSlots)
@@ -331,23 +306,25 @@ bool Run(VirtualDriver &driver, FrameTimer &timer, const TSendFrame &thread, uin
             breaks.push_back(f.breakNs);
             marks.push_back(f.markNs);
         }
-        // The latest tick at or before the frame's first call made it due.
-        while (t + 1 < ticks.size() && ticks[t + 1] <= f.firstCallNs)
-            ++t;
-        if (t < ticks.size() && ticks[t] <= f.firstCallNs)
-            latencies.push_back(f.firstCallNs - ticks[t]);
     }
+    std::vector<int64_t> gaps;
+    for (size_t i = 1; i < firstCalls.size(); ++i)
+        gaps.push_back(firstCalls[i] - firstCalls[i - 1]);
 
     const double wallS = Seconds(start, stop);
-    std::printf("%s, FrameDelay %d ms, %.1f s\n", name, delayMs, wallS);
-    std::printf("  %-*s %zu (output thread counted %llu, ticks %zu, expected about %.0f)\n",
+    std::printf("%s, FrameDelay %d ms, %.1f s (%s)\n", name, delayMs, wallS, priority.c_str());
+    std::printf("  %-*s %zu (session counted %llu sent, %llu failed, %llu skipped; expected "
+                "about %.0f)\n",
                 Label, "frames sent", frames.size(),
-                static_cast<unsigned long long>(thread.FramesSent() - sentBefore), ticks.size(),
+                static_cast<unsigned long long>(session.FramesSent()),
+                static_cast<unsigned long long>(session.FramesFailed()),
+                static_cast<unsigned long long>(session.FramesSkipped()),
                 wallS * 1000.0 / delayMs);
     PrintSummary("frame interval deviation", IntervalDeviations(firstCalls, delayMs), false);
-    PrintSummary("tick interval deviation", IntervalDeviations(ticks, delayMs), false);
-    PrintSummary("tick to first call", latencies, false);
+    PrintSummary("first call to first call", gaps, true);
     if (kind == itDMXOpen) {
+        std::printf("  %-*s %zu\n", Label, "gaps under the line time",
+                    GapsShorterThanTheLine(firstCalls, FrameSlots));
         PrintSummary("break", breaks, true);
         PrintSummary("mark after break", marks, true);
     }
@@ -363,7 +340,7 @@ bool Run(VirtualDriver &driver, FrameTimer &timer, const TSendFrame &thread, uin
                 Ms(writerNs) / wallS);
     std::printf("  %-*s %.2f waits and %.2f preemptions per frame, %.0f us CPU per switch; "
                 "steal %s\n",
-                Label, "engine threads", Ratio(engineWaits, static_cast<int64_t>(frames.size())),
+                Label, "output thread", Ratio(engineWaits, static_cast<int64_t>(frames.size())),
                 Ratio(enginePreempted, static_cast<int64_t>(frames.size())),
                 Ratio(engineNs, (engineWaits + enginePreempted) * 1000),
                 StealText(start, stop).c_str());
@@ -377,14 +354,14 @@ bool Run(VirtualDriver &driver, FrameTimer &timer, const TSendFrame &thread, uin
     return protocolErrors == 0 && !after.writeAfterClose && shortFrames == 0;
 }
 
-// Output thread and timer worker alive, no adapter open.
+// No adapter open: the session has no thread then.
 void Idle(int seconds)
 {
     const Usage start = Usage::Now();
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
     const Usage stop = Usage::Now();
     const double wallS = Seconds(start, stop);
-    std::printf("Idle (output thread alive, no adapter open), %.1f s\n", wallS);
+    std::printf("Idle (no adapter open), %.1f s\n", wallS);
     std::printf("  %-*s %.3f ms/s, %.1f context switches/s\n", Label, "CPU while idle",
                 Ms(stop.processNs - start.processNs) / wallS,
                 static_cast<double>(stop.processWaits - start.processWaits +
@@ -472,23 +449,13 @@ int main(int argc, char **argv)
                 std::thread::hardware_concurrency(), options.seconds, options.idleSeconds);
 
     bool clean = true;
-    {
-        TSendFrame thread; // from start-up to shutdown, as in the program
-        FrameTimer timer;
-        // The window's tick handler, with the tick time taken first.
-        timer.SetHandler([&timer](int) {
-            if (Recorder *rec = g_recorder.load(std::memory_order_acquire))
-                rec->OnTick();
-            FrameTimerTick(timer);
-        });
-        for (uint8_t kind : {itDMXOpen, itDMXPro}) {
-            if ((kind == itDMXOpen && !options.open) || (kind == itDMXPro && !options.pro))
-                continue;
-            for (int delay : {30, 40})
-                clean = Run(driver, timer, thread, kind, delay, options.seconds) && clean;
-        }
-        Idle(options.idleSeconds);
+    for (uint8_t kind : {itDMXOpen, itDMXPro}) {
+        if ((kind == itDMXOpen && !options.open) || (kind == itDMXPro && !options.pro))
+            continue;
+        for (int delay : {30, 40})
+            clean = Run(driver, kind, delay, options.seconds) && clean;
     }
+    Idle(options.idleSeconds);
     MachineReference(options.seconds);
     SetActiveDriver(nullptr);
 

@@ -97,7 +97,6 @@ TfmMain::TfmMain(const QStringList &arguments, QWidget *parent)
     ChaseTimer->setObjectName(QStringLiteral("ChaseTimer"));
     ChaseTimer->SetInterval(30);
     ChaseTimer->SetHandler([this] { actChaseStepFwdExecute(); });
-    FrameTimer.SetHandler([this](int) { FrameTimerTimer(); });
 
     BuildActions();
     BuildToolBar();
@@ -304,7 +303,6 @@ void TfmMain::FormCreate()
         edChaseGrouping->setCurrentIndex(ChaseGrouping);
     }
     move(MainFormPos.Left, MainFormPos.Top);
-    SendFrame = std::make_unique<TSendFrame>();
 }
 
 void TfmMain::showEvent(QShowEvent *event)
@@ -351,10 +349,10 @@ void TfmMain::closeEvent(QCloseEvent *event)
 void TfmMain::FormClose()
 {
     Closed = true;
-    FrameTimer.Stop();
     ChaseTimer->SetEnabled(false);
-    SendFrame.reset(); // asks the loop to end and waits for it
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // No frame begins once this returns (a frame under way is finished), so
+    // the closing message below never mixes with one.
+    Session.StopFrames();
     MainFormPos.Top = y();
     MainFormPos.Left = x();
     UniverseFormPos.Top = fmUniverseData->y();
@@ -411,8 +409,6 @@ void TfmMain::PageControlChange()
 // ---------------------------------------------------------------------------
 // Output and adapter
 
-void TfmMain::FrameTimerTimer() { FrameTimerTick(FrameTimer); }
-
 void TfmMain::SelectInterface(uint8_t kind)
 {
     ClosePort();
@@ -448,30 +444,20 @@ void TfmMain::actUSBPortExecute()
         return; // nothing listed, nothing to open
     AdapterRow adapter{DongleRows->item(row, 0)->text().toLocal8Bit().toStdString(),
                        DongleRows->item(row, 1)->text().toLocal8Bit().toStdString()};
-    if (OpenAdapter(adapter) != ftd::Ok)
-        return;
-    StartOutput(StopBitsFor(InterfaceType));
+    StartOutput(adapter);
 }
 
-void TfmMain::StartOutput(uint8_t stopBits)
+void TfmMain::StartOutput(const AdapterRow &adapter)
 {
-    ConfigureLine(stopBits);
-    PortOpen = true;
+    if (Session.Open(adapter, InterfaceType) != ftd::Ok)
+        return; // the driver layer has reported it
     UpdatePortControls();
     RefreshUniverseView();
-    BeginOutputTiming();
-    FrameTimer.SetInterval(FrameDelay);
-    FrameTimer.Start();
 }
 
 void TfmMain::ClosePort()
 {
-    if (PortOpen) {
-        FrameTimer.Stop();
-        PortOpen = false;
-        CloseAdapter(InterfaceType);
-        EndOutputTiming();
-    }
+    Session.Close();
     UpdatePortControls();
 }
 

@@ -1,12 +1,11 @@
 // The main window: tool bar, the three control pages, the adapter group and
 // the settings panel, the order of start-up and shutdown. User-interface
-// thread only, apart from FrameTimerTimer, which runs on the frame timer's
-// own thread.
+// thread only; frames go out from the output session's own thread.
 #pragma once
 
 #include "app/debug_log.h"
-#include "core/frame_timer.h"
 #include "core/global.h"
+#include "core/output_session.h"
 
 #include <QMainWindow>
 #include <QMessageBox>
@@ -31,7 +30,6 @@ class QTabWidget;
 class QToolBar;
 class QToolButton;
 class QStandardItemModel;
-class TSendFrame;
 class TfmUniverseData;
 class TfmAbout;
 class StepTimer;
@@ -66,7 +64,7 @@ public:
     void SetAboutWindow(TfmAbout *about) { fmAbout = about; }
     TfmUniverseData *UniverseData() const { return fmUniverseData; }
     const QString &SettingsFolder() const { return SettingsPath; }
-    ::FrameTimer &OutputTimer() { return FrameTimer; }
+    const OutputSession &Output() const { return Session; }
     bool ChaseTimerEnabled() const;
     int ChaseTimerInterval() const;
     int ChaseChannel() const { return Channel; }
@@ -106,12 +104,11 @@ private:
     SettingsValues CollectSettings() const;
 
     // Output and adapter.
-    void FrameTimerTimer();
     void SelectInterface(uint8_t kind);
     void ScanDevices();
     void ClosePort();
     void UpdatePortControls();
-    void StartOutput(uint8_t stopBits);
+    void StartOutput(const AdapterRow &adapter);
     void actUSBPortExecute();
     void actDMXOpenExecute() { SelectInterface(itDMXOpen); }
     void actDMXProExecute() { SelectInterface(itDMXPro); }
@@ -200,9 +197,8 @@ private:
 
     QStringList Arguments;
     DebugLog DebugLogFile;
-    ::FrameTimer FrameTimer;
     StepTimer *ChaseTimer = nullptr;
-    std::unique_ptr<TSendFrame> SendFrame;
+    OutputSession Session;
     TfmUniverseData *fmUniverseData = nullptr;
     TfmAbout *fmAbout = nullptr;
 

@@ -54,12 +54,8 @@ FT_STATUS OpenAdapter(const AdapterRow &row)
 {
     DeferredDeviceReports reports;
     std::lock_guard device(DeviceLock());
-    FT_STATUS status = row.serial.empty()
-                           ? Open_USB_Device_By_Device_Description(row.description)
-                           : Open_USB_Device_By_Serial_Number(row.serial);
-    if (status == ftd::Ok)
-        OpenGeneration.fetch_add(1);
-    return status;
+    return row.serial.empty() ? Open_USB_Device_By_Device_Description(row.description)
+                              : Open_USB_Device_By_Serial_Number(row.serial);
 }
 
 uint8_t StopBitsFor(uint8_t kind) { return kind == itDMXOpen ? 2 : 1; }

@@ -50,5 +50,4 @@ void ResetSharedState()
     LimitLength = false;
     ChaseGrouping = 0;
     DebugMode = false;
-    FrameDue = false;
 }

@@ -87,9 +87,6 @@ inline std::atomic<bool> LimitLength{false};
 inline std::atomic<uint8_t> ChaseGrouping{0};
 
 inline std::atomic<bool> DebugMode{false};
-// Set by each frame timer tick, cleared by the output thread. Use
-// MarkFrameDue so that a waiting output thread wakes.
-inline std::atomic<bool> FrameDue{false};
 
 // Restores the output settings to their defaults; leaves levels, the chaser,
 // the adapter kind and the window records alone. UI thread.

@@ -124,6 +124,9 @@ namespace {
 using libftdi_codes::Call;
 using libftdi_codes::StatusFor;
 
+// Time-out of every USB transfer, writes and control requests alike.
+constexpr int TransferTimeoutMs = 500;
+
 // Longest string descriptor text: 126 UTF-16 units.
 constexpr int StringBufferSize = 256;
 
@@ -332,6 +335,10 @@ FT_STATUS LibftdiDriver::OpenEx(void *arg, uint32_t flags, FT_HANDLE *handle)
     }
     // Give the port back to the kernel's serial driver on close.
     ftdi->module_detach_mode = AUTO_DETACH_REATACH_SIO_MODULE;
+    // A stalled transfer fails after this long instead of libftdi's 5 s, so
+    // a close or shutdown never waits longer for the frame in progress.
+    ftdi->usb_write_timeout = TransferTimeoutMs;
+    ftdi->usb_read_timeout = TransferTimeoutMs;
 
     ftdi_device_list *list = nullptr;
     int found = ftdi_usb_find_all(ftdi, &list, 0, 0);

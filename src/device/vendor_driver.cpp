@@ -31,6 +31,12 @@ using SetBaudRateFn = FT_STATUS(PELMAR_FT_CALL *)(FT_HANDLE handle, uint32_t bau
 using SetDataCharacteristicsFn = FT_STATUS(PELMAR_FT_CALL *)(FT_HANDLE handle, uint8_t wordLength,
                                                              uint8_t stopBits, uint8_t parity);
 using BreakFn = FT_STATUS(PELMAR_FT_CALL *)(FT_HANDLE handle);
+using SetTimeoutsFn = FT_STATUS(PELMAR_FT_CALL *)(FT_HANDLE handle, uint32_t readMs,
+                                                  uint32_t writeMs);
+
+// The library's default write time-out is infinite: a stalled adapter would
+// hold the output lock, and with it Close and shutdown, for good.
+constexpr uint32_t TransferTimeoutMs = 500;
 
 #ifdef _WIN32
 using LibraryHandle = HMODULE;
@@ -99,6 +105,7 @@ struct VendorCalls {
     SetDataCharacteristicsFn setDataCharacteristics = nullptr;
     BreakFn setBreakOn = nullptr;
     BreakFn setBreakOff = nullptr;
+    SetTimeoutsFn setTimeouts = nullptr; // optional
 };
 
 // Resolves every call; the name of the first missing one otherwise.
@@ -117,6 +124,7 @@ const char *Resolve(LibraryHandle library, VendorCalls &calls)
         Symbol<SetDataCharacteristicsFn>(library, "FT_SetDataCharacteristics");
     calls.setBreakOn = Symbol<BreakFn>(library, "FT_SetBreakOn");
     calls.setBreakOff = Symbol<BreakFn>(library, "FT_SetBreakOff");
+    calls.setTimeouts = Symbol<SetTimeoutsFn>(library, "FT_SetTimeouts");
     const Entry entries[] = {
         {"FT_ListDevices", calls.listDevices != nullptr},
         {"FT_OpenEx", calls.openEx != nullptr},
@@ -149,7 +157,10 @@ public:
     }
     FT_STATUS OpenEx(void *arg, uint32_t flags, FT_HANDLE *handle) override
     {
-        return calls_.openEx(arg, flags, handle);
+        const FT_STATUS status = calls_.openEx(arg, flags, handle);
+        if (status == ftd::Ok && calls_.setTimeouts)
+            calls_.setTimeouts(*handle, TransferTimeoutMs, TransferTimeoutMs); // best effort
+        return status;
     }
     FT_STATUS Close(FT_HANDLE handle) override { return calls_.close(handle); }
     FT_STATUS Write(FT_HANDLE handle, const void *buffer, uint32_t count,

@@ -232,5 +232,6 @@ Exit status:
   4  the adapter could not be opened
   5  a line on standard input was rejected
   6  signals or standard input could not be set up or read
+  7  the run ended before any frame reached the adapter
 )";
 }

@@ -19,6 +19,7 @@ enum SendExit : int {
     seOpenFailed = 4,    // the adapter was found but could not be opened
     seBadInput = 5,      // a line on standard input was rejected (and skipped)
     seSystem = 6,        // the process could not set up signals or input
+    seNoFrame = 7,       // the run ended before any frame reached the adapter
 };
 
 enum class SendMode : uint8_t { Send, List, Help, Version };

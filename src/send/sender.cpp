@@ -1,9 +1,8 @@
 #include "send/sender.h"
 
 #include "core/adapter_connection.h"
-#include "core/frame_timer.h"
 #include "core/global.h"
-#include "core/output.h"
+#include "core/output_session.h"
 #include "device/D2XXUnit.h"
 #include "device/virtual_adapter.h"
 
@@ -46,18 +45,20 @@ public:
     void DriverReport(const std::string &text)
     {
         std::lock_guard lock(mutex_);
-        if (holding_) {
+        if (holding_ && std::this_thread::get_id() == holder_) {
             held_.push_back(text);
             return;
         }
         ++driverFailures_;
         err_ << ProgramName << ": driver error: " << text << std::endl;
     }
-    // Reports of a step that is explained in one message of its own.
+    // Reports of a step that is explained in one message of its own; only
+    // the calling thread's (the output thread may already be reporting).
     void HoldDriverReports()
     {
         std::lock_guard lock(mutex_);
         holding_ = true;
+        holder_ = std::this_thread::get_id();
     }
     std::vector<std::string> ReleaseDriverReports()
     {
@@ -81,6 +82,7 @@ private:
     std::ostream &out_;
     std::ostream &err_;
     bool holding_ = false;
+    std::thread::id holder_;
     std::vector<std::string> held_;
     int driverFailures_ = 0;
 };
@@ -390,14 +392,11 @@ int RunSend(const SendOptions &options, FtdiDriver *driver, const StopRequest &s
     }
     const uint8_t kind = options.kind.value_or(adapter->kind);
 
-    std::optional<TSendFrame> output(std::in_place);
-    FrameTimer timer;
-    timer.SetHandler([&timer](int) { FrameTimerTick(timer); });
-
-    // Open and start as the window does.
+    // The first frame goes at once: a short run still sends one.
+    OutputSession output({.firstFrameAtOnce = true});
     InterfaceType = kind;
     console.HoldDriverReports();
-    const FT_STATUS status = OpenAdapter({adapter->description, adapter->serial});
+    const FT_STATUS status = output.Open({adapter->description, adapter->serial}, kind);
     const auto openReports = console.ReleaseDriverReports();
     if (status != ftd::Ok) {
         std::string why =
@@ -405,12 +404,9 @@ int RunSend(const SendOptions &options, FtdiDriver *driver, const StopRequest &s
         console.Error("cannot open " + Describe(*adapter, kind) + ": " + why);
         return seOpenFailed;
     }
-    ConfigureLine(StopBitsFor(kind));
-    BeginOutputTiming();
-    PortOpen = true;
-    timer.SetInterval(FrameDelay);
+    for (const std::string &report : openReports) // the line set-up's, after a good open
+        console.DriverReport(report);
     const auto started = Clock::now();
-    timer.Start();
 
     int rejectedLines = 0;
     bool inputFailed = false;
@@ -430,15 +426,12 @@ int RunSend(const SendOptions &options, FtdiDriver *driver, const StopRequest &s
         }
     }
 
-    // Close as the window does: the timer first, then the adapter (a "DMX
-    // Pro" gets its closing message), then the output thread ends.
-    timer.Stop();
+    // Frames end first, then a "DMX Pro" gets its closing message and the
+    // adapter is closed.
+    output.StopFrames();
     const auto stopped = Clock::now();
-    PortOpen = false;
-    CloseAdapter(kind);
-    EndOutputTiming();
-    const uint64_t frames = output->FramesSent();
-    output.reset();
+    output.Close();
+    const uint64_t frames = output.FramesSent();
 
     const double seconds = std::chrono::duration<double>(stopped - started).count();
     std::ostringstream summary;
@@ -452,6 +445,8 @@ int RunSend(const SendOptions &options, FtdiDriver *driver, const StopRequest &s
 
     if (console.DriverFailures() > 0)
         return seDriverFailure;
+    if (frames == 0)
+        return seNoFrame;
     if (inputFailed)
         return seSystem;
     return rejectedLines > 0 ? seBadInput : seOk;

@@ -1,6 +1,7 @@
 #include "main_window_fixture.h"
 
 #include "core/global.h"
+#include "test_helpers.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -82,12 +83,14 @@ TEST_F(AdapterGroup, OpenAndCloseStates)
         EXPECT_EQ(Find<QComboBox>("edDongleList")->isEnabled(), !s.open);
         EXPECT_EQ(Find<QAction>("actRescanPorts")->isEnabled(), !s.open);
         EXPECT_TRUE(Find<QAction>("actUSBPort")->isEnabled());
-        EXPECT_EQ(window->OutputTimer().Enabled(), s.open);
+        EXPECT_EQ(window->Output().IsOpen(), s.open);
     };
     FrameDelay = 40;
     ClickOpenClose();
     expectState({true, "Close"});
-    EXPECT_EQ(window->OutputTimer().Interval(), 40);
+    // The session's thread sends the frames (its pacing is proven in the engine tests).
+    const auto &session = window->Output();
+    EXPECT_TRUE(WaitUntil([&] { return session.FramesSent() + session.FramesFailed() > 0; }));
     auto calls = driver.Calls();
     ASSERT_GE(calls.size(), 3u);
     EXPECT_EQ(calls[0].name, "FT_OpenEx");
@@ -139,7 +142,7 @@ TEST_F(AdapterGroup, SwitchingKindWhileOpenClosesWithoutClosingMessage)
     driver.Clear();
     QTest::mouseClick(Find<QRadioButton>("RadioButton2"), Qt::LeftButton);
     EXPECT_FALSE(PortOpen);
-    EXPECT_FALSE(window->OutputTimer().Enabled());
+    EXPECT_FALSE(window->Output().IsOpen());
     auto names = driver.CallNames();
     ASSERT_FALSE(names.empty());
     EXPECT_EQ(names[0], "FT_Close"); // closed the "DMX Open" way: no message
@@ -206,3 +209,36 @@ TEST_F(AdapterGroup, OutputThreadFailuresAreReportedOnceAndNeverHoldUpShutdown)
 }
 
 } // namespace
+
+TEST_F(AdapterGroup, AnAdapterThatFailsNowAndThenShowsOneBoxAtATime)
+{
+    driver.adapters = {{"FT232R USB UART", "A1"}};
+    Open();
+    int nestedBoxes = 0;
+    size_t shown = 0;
+    bool waited = false;
+    const auto &session = window->Output();
+    // While the first box is up, many more streaks begin and end.
+    SetMessagePresenter([&](QWidget *, QMessageBox::Icon, const QString &text,
+                            QMessageBox::StandardButtons, QMessageBox::StandardButton) {
+        messages.push_back({QMessageBox::Critical, text, QMessageBox::Ok, QMessageBox::Ok, false});
+        if (++shown == 1) {
+            const uint64_t failed = session.FramesFailed();
+            const uint64_t sent = session.FramesSent();
+            waited = QTest::qWaitFor([&] { // the event loop runs, as under a modal box
+                return session.FramesFailed() >= failed + 6 && session.FramesSent() >= sent + 6;
+            }, 10000);
+            nestedBoxes = static_cast<int>(messages.size()) - 1;
+        }
+        return QMessageBox::Ok;
+    });
+    driver.FailAtRandom(0.5, 3);
+    ClickOpenClose();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return messages.size() >= 2; }, 10000));
+    driver.FailAtRandom(0, 3);
+    EXPECT_TRUE(waited);
+    EXPECT_EQ(nestedBoxes, 0);
+    EXPECT_NE(messages[1].text.indexOf(" more output failure(s) while the last message was open."), -1)
+        << messages[1].text.toStdString();
+    ClickOpenClose();
+}

@@ -43,15 +43,18 @@ struct FrameCase {
     int startCode;
     int length;
     Bytes proHeader;
+    int proLength; // "DMX Pro" takes at least 24 channels: zero slots pad the rest
 };
 
 TEST_F(Framing, BothKindsCarryTheStartCodeAndNLevels)
 {
     const FrameCase cases[] = {
-        {"full frame", false, 24, 0, 513, {0x7E, 0x06, 0x01, 0x02}},
-        {"limited to 24", true, 24, 0, 25, {0x7E, 0x06, 0x19, 0x00}},
-        {"limited to 512", true, 512, 0, 513, {0x7E, 0x06, 0x01, 0x02}},
-        {"start code 85", false, 512, 85, 513, {0x7E, 0x06, 0x01, 0x02}},
+        {"full frame", false, 24, 0, 513, {0x7E, 0x06, 0x01, 0x02}, 513},
+        {"limited to 24", true, 24, 0, 25, {0x7E, 0x06, 0x19, 0x00}, 25},
+        {"limited to 512", true, 512, 0, 513, {0x7E, 0x06, 0x01, 0x02}, 513},
+        {"start code 85", false, 512, 85, 513, {0x7E, 0x06, 0x01, 0x02}, 513},
+        {"limited to 23, padded", true, 23, 0, 24, {0x7E, 0x06, 0x19, 0x00}, 25},
+        {"limited to 1, padded", true, 1, 0xCC, 2, {0x7E, 0x06, 0x19, 0x00}, 25},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -60,8 +63,7 @@ TEST_F(Framing, BothKindsCarryTheStartCodeAndNLevels)
         OutputFrame.SetStartCode(static_cast<uint8_t>(c.startCode));
 
         driver.Clear();
-        InterfaceType = itDMXOpen;
-        SendFrame();
+        EXPECT_EQ(SendFrame(itDMXOpen).slotCount, c.length);
         EXPECT_EQ(driver.CallNames(),
                   (std::vector<std::string>{"FT_SetBreakOn", "FT_SetBreakOff", "FT_Write"}));
         ASSERT_EQ(Writes().size(), 1u);
@@ -69,9 +71,10 @@ TEST_F(Framing, BothKindsCarryTheStartCodeAndNLevels)
         EXPECT_EQ(Writes()[0][0], c.startCode);
 
         driver.Clear();
-        InterfaceType = itDMXPro;
-        SendFrame();
-        EXPECT_EQ(Writes(), (std::vector<Bytes>{c.proHeader, Frame(c.length), {0xE7}}));
+        EXPECT_EQ(SendFrame(itDMXPro).slotCount, c.proLength);
+        Bytes proData = Frame(c.length);
+        proData.resize(static_cast<size_t>(c.proLength), 0);
+        EXPECT_EQ(Writes(), (std::vector<Bytes>{c.proHeader, proData, {0xE7}}));
     }
 }
 
@@ -83,8 +86,7 @@ TEST_F(Framing, ClosingMessageIsFiveBytesInTwoWrites)
 
 TEST_F(Framing, UnknownKindSendsNothing)
 {
-    InterfaceType = 2;
-    SendFrame();
+    SendFrame(2);
     EXPECT_TRUE(driver.Calls().empty());
 }
 

@@ -63,13 +63,13 @@ TEST_F(Sender, ARunOnAVirtualAdapterPutsTheLevelsOnTheWireInBothFramings)
         const char *name;
         std::vector<std::string_view> select;
         VirtualKind kind;
-        uint16_t length;
+        uint16_t length; // "DMX Pro" pads short frames to 25
     };
     const Row rows[] = {
         {"DMX Open by serial", {"--serial", "PLMV0001"}, VirtualKind::Open, 513},
         {"DMX Pro by description", {"--description", "DMX USB PRO"}, VirtualKind::Pro, 513},
         {"DMX Open, limited", {"--serial", "PLMV0001", "--limit", "8"}, VirtualKind::Open, 9},
-        {"DMX Pro, limited", {"--serial", "PLMV0002", "--limit=8"}, VirtualKind::Pro, 9},
+        {"DMX Pro, limited", {"--serial", "PLMV0002", "--limit=8"}, VirtualKind::Pro, 25},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -102,6 +102,8 @@ TEST_F(Sender, ARunOnAVirtualAdapterPutsTheLevelsOnTheWireInBothFramings)
         if (row.length == 513) {
             EXPECT_EQ(f.data[512], 10);
         }
+        for (int slot = 9; slot < row.length && row.length < 513; ++slot)
+            EXPECT_EQ(f.data[slot], 0) << "padding slot " << slot;
 
         ExpectSentFrames(s.frames);
         const std::string described =
@@ -117,14 +119,14 @@ TEST_F(Sender, ARunOnAVirtualAdapterPutsTheLevelsOnTheWireInBothFramings)
     }
 }
 
-TEST_F(Sender, TheFirstFrameWaitsOneWholeInterval)
+TEST_F(Sender, TheFirstFrameGoesAtOnce)
 {
-    // A run far shorter than the interval ends before its first frame.
-    EXPECT_EQ(Run({"--serial", "PLMV0002", "--delay", "2000", "--duration", "0.05"}, &driver),
+    // A run far shorter than the interval still sends its first frame.
+    EXPECT_EQ(Run({"--serial", "PLMV0002", "--delay", "2000", "--duration", "0.02"}, &driver),
               seOk);
-    EXPECT_EQ(driver.ProAdapter().Stats().frames, 0u);
+    EXPECT_EQ(driver.ProAdapter().Stats().frames, 1u);
     EXPECT_EQ(driver.ProAdapter().Stats().closingMessages, 1u);
-    ExpectSentFrames(0);
+    ExpectSentFrames(1);
 }
 
 TEST_F(Sender, ASignalEndsTheRunWithTheWindowsClosingSteps)

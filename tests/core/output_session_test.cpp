@@ -1,0 +1,229 @@
+#include "core/global.h"
+#include "core/output_session.h"
+#include "device/D2XXUnit.h"
+#include "device/virtual_adapter.h"
+#include "recording_driver.h"
+
+#include "test_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Reports are collected; the driver is owned here and outlives the session,
+// so a failing test still closes through a live driver.
+template <typename Driver> class SessionTest : public ::testing::Test {
+protected:
+    SessionTest()
+    {
+        ApplyDefaultSettings();
+        SetActiveDriver(&driver);
+        SetDeviceReportSink([this](const std::string &t) {
+            std::lock_guard lock(reportsMutex);
+            reports.push_back(t);
+        });
+    }
+    ~SessionTest() override
+    {
+        session.Close();
+        SetDeviceReportSink({});
+    }
+    std::vector<std::string> Reports()
+    {
+        std::lock_guard lock(reportsMutex);
+        return reports;
+    }
+    bool WaitForFrames(uint64_t n)
+    {
+        return WaitUntil([&] { return session.FramesSent() + session.FramesFailed() >= n; });
+    }
+
+    Driver driver;
+    std::mutex reportsMutex;
+    std::vector<std::string> reports;
+    OutputSession session;
+};
+
+using VirtualSession = SessionTest<VirtualDriver>;
+using RecordedSession = SessionTest<RecordingDriver>;
+
+TEST_F(VirtualSession, AdaptersReceiveTheLiveFrameInBothFramings)
+{
+    OutputFrame.SetStartCode(0x55);
+    OutputFrame.Set(1, 10);
+    OutputFrame.Set(512, 255);
+    for (uint8_t kind : {itDMXOpen, itDMXPro}) {
+        SCOPED_TRACE(int(kind));
+        VirtualAdapter &adapter = kind == itDMXOpen ? driver.OpenAdapter() : driver.ProAdapter();
+        ASSERT_EQ(session.Open({adapter.Description(), adapter.Serial()}, kind), ftd::Ok);
+        EXPECT_TRUE(PortOpen);
+        ASSERT_TRUE(adapter.WaitForFrames(3, 10s));
+        session.Close();
+        EXPECT_FALSE(PortOpen);
+        DecodedFrame f;
+        ASSERT_TRUE(adapter.LastFrame(f));
+        EXPECT_EQ(f.length, 513);
+        EXPECT_EQ(f.data[0], 0x55);
+        EXPECT_EQ(f.data[1], 10);
+        EXPECT_EQ(f.data[512], 255);
+        auto s = adapter.Stats();
+        EXPECT_EQ(s.protocolErrors, 0u);
+        EXPECT_FALSE(s.writeAfterClose);
+        EXPECT_EQ(s.baudRate, 250000u);
+        EXPECT_EQ(s.stopBits, kind == itDMXOpen ? 2 : 1);
+        EXPECT_EQ(s.closingMessages, kind == itDMXPro ? 1u : 0u);
+        EXPECT_EQ(session.LastSlots(), 513);
+        EXPECT_EQ(session.FramesFailed(), 0u);
+        if (kind == itDMXOpen) {
+            EXPECT_GE(s.minBreakNs, 1'000'000); // the 1 ms sleeps last at least 1 ms
+            EXPECT_GE(session.BreakMicros(), 1000);
+            EXPECT_GE(session.MarkMicros(), 1000);
+        }
+    }
+    EXPECT_TRUE(Reports().empty());
+}
+
+TEST_F(VirtualSession, FirstFrameOneIntervalAfterTheOpenOrAtOnce)
+{
+    FrameDelay = MaxFrameDelay; // far longer than the open and close below
+    VirtualAdapter &adapter = driver.ProAdapter();
+    ASSERT_EQ(session.Open({adapter.Description(), adapter.Serial()}, itDMXPro), ftd::Ok);
+    session.Close();
+    EXPECT_EQ(adapter.Stats().frames, 0u);
+    EXPECT_EQ(session.FramesSent(), 0u);
+
+    OutputSession atOnce({.firstFrameAtOnce = true});
+    ASSERT_EQ(atOnce.Open({adapter.Description(), adapter.Serial()}, itDMXPro), ftd::Ok);
+    ASSERT_TRUE(adapter.WaitForFrames(1, 10s));
+    atOnce.Close();
+    EXPECT_EQ(atOnce.FramesSent(), 1u); // the next one is 2 s away
+}
+
+TEST_F(RecordedSession, AFailedOpenChangesNothing)
+{
+    driver.adapters = {{"FT232R USB UART", "A1"}};
+    driver.FailNext("FT_OpenEx", 2);
+    EXPECT_EQ(session.Open({"FT232R USB UART", "A1"}, itDMXOpen), 2u);
+    EXPECT_FALSE(session.IsOpen());
+    EXPECT_FALSE(PortOpen);
+    EXPECT_EQ(driver.CallNames(), std::vector<std::string>{"FT_OpenEx"});
+    session.Close(); // nothing to close
+    EXPECT_EQ(driver.CallNames().size(), 1u);
+}
+
+TEST_F(RecordedSession, AFailingAdapterIsReportedOncePerStreakAndEachOpenStartsAfresh)
+{
+    FrameDelay = MinFrameDelay;
+    const AdapterRow row{"FT232R USB UART", "A1"};
+    ASSERT_EQ(session.Open(row, itDMXOpen), ftd::Ok);
+    driver.FailAtRandom(1.0, 1); // unplugged: every call fails
+    ASSERT_TRUE(WaitUntil([&] { return session.FramesFailed() >= 3; }));
+    EXPECT_TRUE(session.Failing());
+    ASSERT_EQ(Reports().size(), 1u);
+    EXPECT_EQ(Reports()[0], "FT_SetBreakOn - General IO error...");
+
+    driver.FailAtRandom(0, 1); // a good frame ends the streak
+    const uint64_t good = session.FramesSent();
+    ASSERT_TRUE(WaitUntil([&] { return session.FramesSent() > good; }));
+    EXPECT_FALSE(session.Failing());
+    driver.FailAtRandom(1.0, 1);
+    const uint64_t failed = session.FramesFailed();
+    ASSERT_TRUE(WaitUntil([&] { return session.FramesFailed() >= failed + 2; }));
+    session.Close();
+    const size_t afterClose = Reports().size();
+    EXPECT_EQ(afterClose, 3u); // second streak, and the failing close
+
+    // A real close and reopen: the new open's first failure is reported
+    // although the streak of the last one never ended with a good frame.
+    driver.FailAtRandom(0, 1);
+    ASSERT_EQ(session.Open(row, itDMXOpen), ftd::Ok);
+    EXPECT_EQ(session.FramesFailed(), 0u); // counters are per open
+    driver.FailAtRandom(1.0, 1);
+    ASSERT_TRUE(WaitUntil([&] { return session.FramesFailed() >= 2; }));
+    EXPECT_EQ(Reports().size(), afterClose + 1);
+}
+
+// Checks a recorded "DMX Pro" run: frames and closing messages whole,
+// nothing between a close and the next open.
+void ExpectCleanProSession(const std::vector<RecordedCall> &calls)
+{
+    bool open = false;
+    size_t i = 0;
+    auto write = [&](size_t k) { return calls[k].name == "FT_Write" ? calls[k].bytes : std::vector<uint8_t>{}; };
+    while (i < calls.size()) {
+        const std::string &name = calls[i].name;
+        if (name == "FT_OpenEx") {
+            open = true;
+            ++i;
+        } else if (name == "FT_SetBaudRate" || name == "FT_SetDataCharacteristics") {
+            ++i;
+        } else if (name == "FT_Close") {
+            ASSERT_TRUE(open) << "close without open at call " << i;
+            open = false;
+            ++i;
+        } else {
+            ASSERT_TRUE(open) << "write after close at call " << i;
+            ASSERT_LE(i + 1, calls.size());
+            auto header = write(i);
+            ASSERT_EQ(header.size(), 4u) << "at call " << i;
+            if (header[1] == 0x05) { // closing message, then the close
+                ASSERT_LT(i + 2, calls.size());
+                EXPECT_EQ(write(i + 1), std::vector<uint8_t>{0xE7});
+                EXPECT_EQ(calls[i + 2].name, "FT_Close") << "at call " << i;
+                i += 2;
+            } else {
+                ASSERT_LT(i + 2, calls.size());
+                EXPECT_EQ(write(i + 1).size(), size_t(header[2] | header[3] << 8));
+                EXPECT_EQ(write(i + 2), std::vector<uint8_t>{0xE7}) << "at call " << i;
+                i += 3;
+            }
+        }
+    }
+}
+
+TEST_F(RecordedSession, OpenRunCloseManyTimesWhileLevelsAndIntervalChangeAndTheDriverFails)
+{
+    driver.FailAtRandom(0.05, 42);
+    FrameDelay = 2; // fast frames for the stress
+    std::atomic<bool> done{false};
+    std::thread levels([&] {
+        // A second writer of the frame; in the program this is the UI thread.
+        for (uint8_t v = 0; !done; ++v)
+            OutputFrame.Set(1 + v % 512, v);
+    });
+    for (int round = 0; round < 40; ++round) {
+        ASSERT_EQ(session.Open({"DMX USB PRO", "PRO1"}, itDMXPro), ftd::Ok);
+        ASSERT_TRUE(WaitForFrames(2));
+        if (round % 3 == 0)
+            FrameDelay = FrameDelay == 2 ? 3 : 2; // a change lands on a tick
+        session.Close();
+    }
+    done = true;
+    levels.join();
+    EXPECT_FALSE(driver.callAfterClose);
+    ExpectCleanProSession(driver.Calls());
+}
+
+TEST_F(RecordedSession, StopFramesLeavesTheAdapterOpenUntilTheClose)
+{
+    FrameDelay = 2;
+    ASSERT_EQ(session.Open({"DMX USB PRO", "PRO1"}, itDMXPro), ftd::Ok);
+    ASSERT_TRUE(WaitForFrames(2));
+    session.StopFrames();
+    const size_t calls = driver.Calls().size();
+    const uint64_t frames = session.FramesSent() + session.FramesFailed();
+    std::this_thread::sleep_for(20ms); // ten intervals: none may begin
+    EXPECT_EQ(driver.Calls().size(), calls);
+    EXPECT_EQ(session.FramesSent() + session.FramesFailed(), frames);
+    EXPECT_TRUE(driver.open());
+    session.Close();
+    auto names = driver.CallNames();
+    EXPECT_EQ(names.back(), "FT_Close");
+    ExpectCleanProSession(driver.Calls());
+}
+
+} // namespace
