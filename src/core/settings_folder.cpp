@@ -10,7 +10,7 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
-#include <knownfolders.h>
+// After windows.h, which they build on.
 #include <shlobj.h>
 #else
 #include <pwd.h>

@@ -19,7 +19,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-uintptr_t U(const void *p) { return reinterpret_cast<uintptr_t>(p); }
+uintptr_t U(const void *p)
+{
+    return reinterpret_cast<uintptr_t>(p);
+}
 
 #ifdef _WIN32
 // Found by its own name in the test program's folder, as the real library is
@@ -29,7 +32,10 @@ constexpr const char *AbsentLibrary = "pelmar-absent-ftd2xx.dll";
 using Module = HMODULE;
 
 // The stand-in as already loaded, without a reference of our own.
-Module LoadedStandIn() { return GetModuleHandleW(L"FTD2XX.DLL"); }
+Module LoadedStandIn()
+{
+    return GetModuleHandleW(L"FTD2XX.DLL");
+}
 void ReleaseModule(Module) {}
 template <typename Fn> Fn Export(Module module, const char *name)
 {
@@ -47,8 +53,14 @@ constexpr const char *StandIn = FAKE_FTD2XX;
 constexpr const char *AbsentLibrary = "libpelmar-absent-ftd2xx.so";
 using Module = void *;
 
-Module LoadedStandIn() { return dlopen(FAKE_FTD2XX, RTLD_NOW | RTLD_NOLOAD); }
-void ReleaseModule(Module module) { dlclose(module); }
+Module LoadedStandIn()
+{
+    return dlopen(FAKE_FTD2XX, RTLD_NOW | RTLD_NOLOAD);
+}
+void ReleaseModule(Module module)
+{
+    dlclose(module);
+}
 template <typename Fn> Fn Export(Module module, const char *name)
 {
     return reinterpret_cast<Fn>(dlsym(module, name));
@@ -217,12 +229,13 @@ TEST_F(VendorForwarding, EachCallReachesTheLibraryWithItsArgumentsAndBringsBackI
          },
          {U(wanted), 2, U(&opened)}},
         {"FT_Close", [&](FtdiDriver &d) { return d.Close(h); }, {U(h)}},
-        {"FT_Write", [&](FtdiDriver &d) { return d.Write(h, bytes, 4, &written); },
+        {"FT_Write",
+         [&](FtdiDriver &d) { return d.Write(h, bytes, 4, &written); },
          {U(h), U(bytes), 4, U(&written)}},
-        {"FT_SetBaudRate", [&](FtdiDriver &d) { return d.SetBaudRate(h, 250000); },
-         {U(h), 250000}},
+        {"FT_SetBaudRate", [&](FtdiDriver &d) { return d.SetBaudRate(h, 250000); }, {U(h), 250000}},
         {"FT_SetDataCharacteristics",
-         [&](FtdiDriver &d) { return d.SetDataCharacteristics(h, 8, 2, 0); }, {U(h), 8, 2, 0}},
+         [&](FtdiDriver &d) { return d.SetDataCharacteristics(h, 8, 2, 0); },
+         {U(h), 8, 2, 0}},
         {"FT_SetBreakOn", [&](FtdiDriver &d) { return d.SetBreakOn(h); }, {U(h)}},
         {"FT_SetBreakOff", [&](FtdiDriver &d) { return d.SetBreakOff(h); }, {U(h)}},
     };
@@ -241,6 +254,19 @@ TEST_F(VendorForwarding, EachCallReachesTheLibraryWithItsArgumentsAndBringsBackI
     EXPECT_STREQ(text, FakeSerial);
     EXPECT_EQ(opened, reinterpret_cast<FT_HANDLE>(FakeHandle));
     EXPECT_EQ(written, 3u);
+}
+
+// A good open also bounds the adapter's transfers, where the library can.
+TEST_F(VendorForwarding, AGoodOpenSetsTheTransferTimeouts)
+{
+    setStatus(ftd::Ok);
+    char serial[] = "FAKE0001";
+    FT_HANDLE opened = nullptr;
+    ASSERT_EQ(driver->OpenEx(serial, ftd::OpenBySerialNumber, &opened), ftd::Ok);
+    const FakeVendorCall &seen = *lastCall();
+    EXPECT_STREQ(seen.name, "FT_SetTimeouts");
+    EXPECT_EQ(std::vector<uintptr_t>(seen.args, seen.args + 3),
+              (std::vector<uintptr_t>{FakeHandle, 500, 500}));
 }
 
 } // namespace

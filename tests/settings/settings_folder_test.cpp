@@ -70,13 +70,22 @@ private:
 // userFolder; the folder it then names.
 #if defined(_WIN32)
 const char *const AppDataVariable = "APPDATA";
-fs::path AppDataIn(const fs::path &userFolder) { return userFolder / "AppData" / "Roaming"; }
+fs::path AppDataIn(const fs::path &userFolder)
+{
+    return userFolder / "AppData" / "Roaming";
+}
 #elif defined(__APPLE__)
 const char *const AppDataVariable = "HOME";
-fs::path AppDataIn(const fs::path &userFolder) { return userFolder; }
+fs::path AppDataIn(const fs::path &userFolder)
+{
+    return userFolder;
+}
 #else
 const char *const AppDataVariable = "XDG_CONFIG_HOME";
-fs::path AppDataIn(const fs::path &userFolder) { return userFolder / ".config"; }
+fs::path AppDataIn(const fs::path &userFolder)
+{
+    return userFolder / ".config";
+}
 #endif
 
 // Zoë Łukasz 東京: Latin-1, Latin-2 and CJK in one name.
