@@ -282,6 +282,23 @@ std::string WhereToLook(FtdiDriver *driver)
                     "adapters)";
 }
 
+// Waits as StopRequest::WaitUntil does, with the output status on standard
+// error once a second.
+void WaitPrintingStatus(const OutputSession &output, uint8_t kind, const StopRequest &stop,
+                        std::optional<Clock::time_point> deadline, SendConsole &console)
+{
+    FrameRateMeter meter;
+    meter.Sample(Clock::now(), output.FramesSent());
+    for (auto next = Clock::now() + std::chrono::seconds(1);; next += std::chrono::seconds(1)) {
+        const bool last = deadline && *deadline <= next;
+        if (stop.WaitUntil(last ? deadline : next) || last)
+            return;
+        meter.Sample(Clock::now(), output.FramesSent());
+        console.Error("status: " + StatusLine(DescribeOutput(output, meter.FramesPerSecond(), false,
+                                                             CurrentOutputSettings(kind))));
+    }
+}
+
 } // namespace
 
 std::vector<ListedAdapter> ListAdapters()
@@ -422,7 +439,10 @@ int RunSend(const SendOptions &options, FtdiDriver *driver, const StopRequest &s
         if (options.durationSeconds > 0)
             deadline = started + std::chrono::duration_cast<Clock::duration>(
                                      std::chrono::duration<double>(options.durationSeconds));
-        stop.WaitUntil(deadline);
+        if (options.status)
+            WaitPrintingStatus(output, kind, stop, deadline, console);
+        else
+            stop.WaitUntil(deadline);
         if (reader) {
             reader->Finish(); // no level changes during the close
             rejectedLines = reader->Rejected();

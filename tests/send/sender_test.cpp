@@ -318,3 +318,21 @@ TEST_F(Sender, APulledOutAdapterIsOpenedAgainOrWithNoReopenEndsTheRun)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Sender, StatusPrintsTheOutputStatusOnceASecond)
+{
+    EXPECT_EQ(Run({"--serial", "PLMV0002", "--duration", "2.5", "--start-code", "0xCC", "--status"},
+                  &driver),
+              seOk);
+    const std::string text = err.str();
+    size_t lines = 0;
+    for (size_t at = text.find("pelmar-send: status: Sending | DMX USB PRO (PLMV0002), DMX Pro | ");
+         at != std::string::npos; at = text.find("pelmar-send: status: ", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 2u) << text;
+    EXPECT_NE(text.find(" fps | 513 slots | warning: start code 0xCC\n"), std::string::npos) << text;
+}
+
+} // namespace
