@@ -1,10 +1,13 @@
 // Entry point of the Pelmar window program.
+#include "app/command_line.h"
 #include "app/device_reports.h"
 #include "app/main.h"
 #include "device/D2XXUnit.h"
 #include "device/system_driver.h"
 #include "device/virtual_adapter.h"
 #include "views/about.h"
+
+#include <pelmar_version.h>
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -28,7 +31,9 @@ constexpr const char *Usage =
     "                      and a \"DMX USB PRO\", so the program can be tried without\n"
     "                      hardware\n"
     "  -debug              keep the debug log (debug.log in the settings folder)\n"
-    "  --help              show this text\n";
+    "  --version           print the version\n"
+    "  --help              show this text\n"
+    "Other parameters are ignored with a warning.\n";
 
 bool HasDisplay()
 {
@@ -85,6 +90,10 @@ int main(int argc, char *argv[])
             std::fputs(Usage, stdout);
             return 0;
         }
+        if (a == "--version") {
+            std::fputs("pelmar (" PELMAR_PRODUCT_NAME ") " PELMAR_FILE_VERSION "\n", stdout);
+            return 0;
+        }
     }
     if (!HasDisplay()) {
         std::fputs("pelmar: no display found (DISPLAY is not set). Run it on a desktop, or "
@@ -98,6 +107,9 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("pelmar"));
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
+    // The window starts all the same: "-debug" may stand inside any parameter.
+    for (const QString &unknown : UnknownParameters(arguments))
+        std::fprintf(stderr, "%s\n", qPrintable(UnknownParameterWarning(unknown)));
 
     std::string which;
     std::unique_ptr<FtdiDriver> system = MakeSystemDriver(&which);

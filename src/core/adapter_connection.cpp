@@ -4,6 +4,9 @@
 #include "core/ascii.h"
 #include "core/output.h"
 #include "device/D2XXUnit.h"
+#include "device/usb_location.h"
+
+#include <algorithm>
 
 #include <atomic>
 #include <mutex>
@@ -51,9 +54,25 @@ bool IsProDescription(std::string_view description)
     return EqualsAsciiNoCase(description, "DMX USB PRO");
 }
 
+std::string IdentityText(const AdapterRow &row)
+{
+    return row.byLocation ? UsbLocationText(row.location) : row.serial;
+}
+
+bool SameAdapter(const AdapterRow &a, const AdapterRow &b)
+{
+    if (a.byLocation || b.byLocation)
+        return a.byLocation == b.byLocation && a.location == b.location;
+    return a.serial == b.serial && a.description == b.description;
+}
+
 std::vector<AdapterRow> ScanAdapters(uint8_t kind)
 {
-    std::vector<AdapterRow> rows;
+    struct Listed {
+        uint32_t index;
+        AdapterRow row;
+    };
+    std::vector<Listed> all;
     uint32_t count = 0;
     if (GetFTDeviceCount() == ftd::Ok)
         count = DeviceCount;
@@ -62,18 +81,39 @@ std::vector<AdapterRow> ScanAdapters(uint8_t kind)
         if (!Query(GetFTDeviceDescription, index, row.description) ||
             !Query(GetFTDeviceSerialNo, index, row.serial))
             continue;
-        if (IsProDescription(row.description) == (kind == itDMXPro))
-            rows.push_back(std::move(row));
+        all.push_back({index, std::move(row)});
+    }
+    std::vector<AdapterRow> rows;
+    for (Listed &l : all) {
+        if (IsProDescription(l.row.description) != (kind == itDMXPro))
+            continue;
+        // Clones share a serial, or have none: their place tells them apart.
+        const auto sameSerial = std::count_if(all.begin(), all.end(), [&](const Listed &o) {
+            return o.row.serial == l.row.serial;
+        });
+        if ((l.row.serial.empty() || sameSerial > 1) && GetFTDeviceLocation(l.index) == ftd::Ok &&
+            DeviceLocation != 0) {
+            l.row.byLocation = true;
+            l.row.location = DeviceLocation;
+        }
+        rows.push_back(l.row); // copied: the serials count for the rows after it
     }
     return rows;
+}
+
+FT_STATUS OpenAdapterLocked(const AdapterRow &row)
+{
+    if (row.byLocation)
+        return Open_USB_Device_By_Location(row.location);
+    return row.serial.empty() ? Open_USB_Device_By_Device_Description(row.description)
+                              : Open_USB_Device_By_Serial_Number(row.serial);
 }
 
 FT_STATUS OpenAdapter(const AdapterRow &row)
 {
     DeferredDeviceReports reports;
     std::lock_guard device(DeviceLock());
-    return row.serial.empty() ? Open_USB_Device_By_Device_Description(row.description)
-                              : Open_USB_Device_By_Serial_Number(row.serial);
+    return OpenAdapterLocked(row);
 }
 
 uint8_t StopBitsFor(uint8_t kind) { return kind == itDMXOpen ? 2 : 1; }

@@ -14,7 +14,18 @@
 struct AdapterRow {
     std::string description;
     std::string serial;
+    // Set for an adapter whose serial is empty or shared by another attached
+    // adapter: it is opened, and found again after an unplug, by its place
+    // on the USB tree instead.
+    bool byLocation = false;
+    uint32_t location = 0;
 };
+
+// What the list shows in its serial column: the serial, or for an adapter
+// told apart by its place, the port path ("1-1.3").
+std::string IdentityText(const AdapterRow &row);
+// The same adapter, as far as a list can tell.
+bool SameAdapter(const AdapterRow &a, const AdapterRow &b);
 
 // True when the whole description reads "DMX USB PRO", ASCII letters
 // compared without case, every other character exactly.
@@ -22,11 +33,15 @@ bool IsProDescription(std::string_view description);
 
 // Lists the attached adapters of one kind (0 "DMX Open", 1 "DMX Pro"), in
 // driver order. An adapter whose description or serial cannot be read is
-// left out: its row would carry another adapter's text.
+// left out: its row would carry another adapter's text. Reports go to the
+// sink as usual.
 std::vector<AdapterRow> ScanAdapters(uint8_t kind);
 
-// Opens by serial number, or by description when the serial is empty.
+// Opens by location for a row told apart by its place, else by serial
+// number, or by description when the serial is empty.
 FT_STATUS OpenAdapter(const AdapterRow &row);
+// The same, for a caller that holds DeviceLock() and handles the reports.
+FT_STATUS OpenAdapterLocked(const AdapterRow &row);
 
 // Stop-bits code of each kind: two stop bits for "DMX Open", the number 1
 // for "DMX Pro".

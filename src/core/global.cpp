@@ -50,4 +50,5 @@ void ResetSharedState()
     LimitLength = false;
     ChaseGrouping = 0;
     DebugMode = false;
+    Blackout = false;
 }

@@ -87,6 +87,9 @@ inline std::atomic<bool> LimitLength{false};
 inline std::atomic<uint8_t> ChaseGrouping{0};
 
 inline std::atomic<bool> DebugMode{false};
+// While set every frame carries level 0 on all 512 channels (the start code
+// as set); the pages and the live frame keep their levels. Never saved.
+inline std::atomic<bool> Blackout{false};
 
 // Restores the output settings to their defaults; leaves levels, the chaser,
 // the adapter kind and the window records alone. UI thread.

@@ -25,6 +25,14 @@ void PutProHeader(uint8_t label, int length)
     DeviceBuffer[3] = static_cast<uint8_t>(length >> 8);
 }
 
+// The live frame as it goes out: blacked out, or as it stands.
+void TakeFrame()
+{
+    OutputFrame.CopyTo(DeviceBuffer);
+    if (Blackout.load(std::memory_order_relaxed))
+        std::memset(DeviceBuffer + 1, 0, ChannelCount);
+}
+
 void WriteProEnd()
 {
     DeviceBuffer[0] = ProEnd;
@@ -43,7 +51,7 @@ FrameTrace SendOpenFrame()
 {
     FrameTrace trace;
     // Levels are taken before the break: the frame carries this moment.
-    OutputFrame.CopyTo(DeviceBuffer);
+    TakeFrame();
     const auto breakStart = Clock::now();
     SetDeviceBreakOn();
     std::this_thread::sleep_for(BreakAndMarkSleep);
@@ -65,7 +73,7 @@ FrameTrace SendProMessage()
     trace.slotCount = length < MinProFrameLength ? MinProFrameLength : length;
     PutProHeader(ProSendLabel, trace.slotCount);
     WriteDeviceBuffer(ProHeaderSize);
-    OutputFrame.CopyTo(DeviceBuffer);
+    TakeFrame();
     if (trace.slotCount > length) // the adapter drops frames below 24 channels
         std::memset(DeviceBuffer + length, 0, static_cast<size_t>(trace.slotCount - length));
     trace.dataStart = Clock::now();

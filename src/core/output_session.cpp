@@ -20,7 +20,13 @@ int Micros(Clock::duration d)
 // waiting for anyone.
 class StreakReports final : public DeviceReportFilter {
 public:
-    void BeginFrame() { failedThisFrame_ = false; }
+    void BeginFrame()
+    {
+        failedThisFrame_ = false;
+        streakBegan_ = false;
+    }
+    // The frame just ended began a streak (and was reported).
+    bool StreakBegan() const { return streakBegan_; }
     // True when the frame had a failure.
     bool EndFrame()
     {
@@ -34,12 +40,21 @@ public:
         if (inStreak_)
             return;
         inStreak_ = true;
+        streakBegan_ = true;
         Forward(label, status);
     }
 
 private:
     bool inStreak_ = false;
     bool failedThisFrame_ = false;
+    bool streakBegan_ = false;
+};
+
+// Around the steps that deal with a lost adapter: its failures were reported
+// when the streak began, and looking for it fails until it is back.
+class LostAdapterReports final : public DeviceReportFilter {
+public:
+    void Report(std::string_view, FT_STATUS) override {}
 };
 
 } // namespace
@@ -86,10 +101,21 @@ void OutputSession::Close()
         return;
     StopFrames();
     PortOpen = false;
-    CloseAdapter(kind_);
+    if (!lost_) // a lost adapter's handle is closed already, and nothing more goes to it
+        CloseAdapter(kind_);
     EndOutputTiming();
     open_ = false;
     failing_ = false;
+    lost_ = false;
+}
+
+OutputState OutputSession::State() const
+{
+    if (!open_)
+        return OutputState::Closed;
+    if (lost_.load(std::memory_order_relaxed))
+        return OutputState::Lost;
+    return failing_.load(std::memory_order_relaxed) ? OutputState::Failing : OutputState::Sending;
 }
 
 std::string OutputSession::PriorityText() const
@@ -104,6 +130,8 @@ void OutputSession::ResetCounters()
     framesFailed_ = 0;
     framesSkipped_ = 0;
     failing_ = false;
+    lost_ = false;
+    reopens_ = 0;
     lastSlots_ = 0;
     breakMicros_ = 0;
     markMicros_ = 0;
@@ -125,21 +153,70 @@ void OutputSession::Run(std::stop_token stop)
     StreakReports reports;
     FramePacer pacer;
     pacer.Start(Clock::now(), FrameDelay, options_.firstFrameAtOnce);
-    while (sleeper_->SleepUntil(pacer.NextStart()) && !stop.stop_requested()) {
+    int failedInRow = 0;
+    while (!stop.stop_requested()) {
+        if (lost_.load(std::memory_order_relaxed)) {
+            if (!AwaitAdapter(stop))
+                break;
+            pacer.Start(Clock::now(), FrameDelay);
+            failedInRow = 0;
+            continue;
+        }
+        if (!sleeper_->SleepUntil(pacer.NextStart()) || stop.stop_requested())
+            break;
         if (!pacer.Take(Clock::now(), FrameDelay)) {
             framesSkipped_.fetch_add(1, std::memory_order_relaxed);
             continue;
         }
+        bool failed = false;
+        {
+            std::lock_guard device(DeviceLock());
+            reports.BeginFrame();
+            const FrameTrace trace = SendFrame(kind_);
+            failed = reports.EndFrame();
+            lastSlots_.store(trace.slotCount, std::memory_order_relaxed);
+            if (kind_ == itDMXOpen) {
+                // The next break may not cut this frame's last slots.
+                pacer.FrameWritten(trace.dataStart, trace.slotCount);
+                breakMicros_.store(Micros(trace.breakTime), std::memory_order_relaxed);
+                markMicros_.store(Micros(trace.markTime), std::memory_order_relaxed);
+            }
+        }
+        CountFrame(failed);
+        if (reports.StreakBegan() && options_.onFailureStreak)
+            options_.onFailureStreak();
+        failedInRow = failed ? failedInRow + 1 : 0;
+        if (failedInRow >= LostAfterFailedFrames && ReopenAfterUnplug())
+            DropLostAdapter();
+    }
+}
+
+void OutputSession::DropLostAdapter()
+{
+    {
+        LostAdapterReports quiet;
         std::lock_guard device(DeviceLock());
-        reports.BeginFrame();
-        const FrameTrace trace = SendFrame(kind_);
-        CountFrame(reports.EndFrame());
-        lastSlots_.store(trace.slotCount, std::memory_order_relaxed);
-        if (kind_ == itDMXOpen) {
-            // The next break may not cut this frame's last slots.
-            pacer.FrameWritten(trace.dataStart, trace.slotCount);
-            breakMicros_.store(Micros(trace.breakTime), std::memory_order_relaxed);
-            markMicros_.store(Micros(trace.markTime), std::memory_order_relaxed);
+        CloseDevice(); // no closing message: nothing more is written to it
+    }
+    lost_.store(true, std::memory_order_relaxed);
+}
+
+bool OutputSession::AwaitAdapter(std::stop_token stop)
+{
+    while (sleeper_->SleepUntil(Clock::now() + LookForLostEvery) && !stop.stop_requested()) {
+        LostAdapterReports quiet;
+        std::lock_guard device(DeviceLock());
+        for (const AdapterRow &row : ScanAdapters(kind_)) {
+            if (!SameAdapter(row, adapter_))
+                continue;
+            if (OpenAdapterLocked(row) != ftd::Ok)
+                break;
+            ConfigureLine(StopBitsFor(kind_));
+            reopens_.fetch_add(1, std::memory_order_relaxed);
+            failing_.store(false, std::memory_order_relaxed);
+            lost_.store(false, std::memory_order_relaxed);
+            return true;
         }
     }
+    return false;
 }

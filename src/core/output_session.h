@@ -9,6 +9,8 @@
 #include "device/ftdi_driver.h"
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -17,13 +19,28 @@
 
 class DeadlineSleeper;
 
+enum class OutputState : uint8_t {
+    Closed,
+    Sending,
+    Failing, // a streak of failed frames is in progress
+    Lost,    // the adapter stopped answering: closed, waiting for it to come back
+};
+
 class OutputSession {
 public:
     struct Options {
         // The window sends its first frame one interval after the open; the
         // sender at once.
         bool firstFrameAtOnce = false;
+        // Called on the output thread when a streak of failed frames begins,
+        // after its report; must not block.
+        std::function<void()> onFailureStreak;
     };
+
+    // Frames failed in a row after which the adapter counts as lost.
+    static constexpr int LostAfterFailedFrames = 3;
+    // How often a lost adapter is looked for.
+    static constexpr std::chrono::milliseconds LookForLostEvery{250};
 
     OutputSession();
     explicit OutputSession(Options options);
@@ -44,12 +61,20 @@ public:
     void StopFrames();
 
     bool IsOpen() const { return open_; }
+    // On (the default): an adapter that stops answering is closed, looked
+    // for and opened again with the same kind and settings when it is back.
+    // Off: it is reported once and sent to as it is. Any thread.
+    void SetReopenAfterUnplug(bool on) { reopen_.store(on, std::memory_order_relaxed); }
+    bool ReopenAfterUnplug() const { return reopen_.load(std::memory_order_relaxed); }
+    OutputState State() const;
     uint8_t Kind() const { return kind_; }
     const AdapterRow &Adapter() const { return adapter_; }
 
     // Counters of the current or last open; any thread.
     uint64_t FramesSent() const { return framesSent_.load(std::memory_order_relaxed); }
     uint64_t FramesFailed() const { return framesFailed_.load(std::memory_order_relaxed); }
+    // Times a lost adapter was found and opened again.
+    uint64_t Reopens() const { return reopens_.load(std::memory_order_relaxed); }
     // Deadlines skipped after a stall of more than half an interval.
     uint64_t FramesSkipped() const { return framesSkipped_.load(std::memory_order_relaxed); }
     // A streak of failed frames is in progress.
@@ -68,6 +93,10 @@ private:
     void Run(std::stop_token stop);
     void ResetCounters();
     void CountFrame(bool failed);
+    void DropLostAdapter();
+    // Sleeps and looks until the adapter is back and open again; false when
+    // the session ends first.
+    bool AwaitAdapter(std::stop_token stop);
 
     Options options_;
     AdapterRow adapter_;
@@ -78,6 +107,9 @@ private:
     std::atomic<uint64_t> framesFailed_{0};
     std::atomic<uint64_t> framesSkipped_{0};
     std::atomic<bool> failing_{false};
+    std::atomic<bool> lost_{false};
+    std::atomic<bool> reopen_{true};
+    std::atomic<uint64_t> reopens_{0};
     std::atomic<int> lastSlots_{0};
     std::atomic<int> breakMicros_{0};
     std::atomic<int> markMicros_{0};

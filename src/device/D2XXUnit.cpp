@@ -166,6 +166,23 @@ FT_STATUS Open_USB_Device_By_Device_Description(std::string_view description)
     return OpenBy(description, ftd::OpenByDescription, "Open_USB_Device_By_Device_Description");
 }
 
+FT_STATUS GetFTDeviceLocation(uint32_t index)
+{
+    void *indexArg = reinterpret_cast<void *>(static_cast<uintptr_t>(index));
+    uint32_t location = 0;
+    FT_STATUS status = Driver().ListDevices(indexArg, &location, ftd::ListByIndex | ftd::ListLocation);
+    if (status == ftd::Ok)
+        DeviceLocation = location;
+    return Checked("GetFTDeviceLocation", status);
+}
+
+FT_STATUS Open_USB_Device_By_Location(uint32_t location)
+{
+    void *locationArg = reinterpret_cast<void *>(static_cast<uintptr_t>(location));
+    return Checked("Open_USB_Device_By_Location",
+                   Driver().OpenEx(locationArg, ftd::OpenByLocation, &DeviceHandle));
+}
+
 FT_STATUS CloseDevice() { return Checked("FT_Close", Driver().Close(DeviceHandle)); }
 
 uint32_t WriteDeviceBuffer(uint32_t count)

@@ -23,6 +23,8 @@ inline char DeviceString[DeviceStringSize] = {};
 inline char DescriptionBuffer[DescriptionBufferSize + DriverBufferSlack] = {};
 inline char SerialNumberBuffer[SerialNumberBufferSize + DriverBufferSlack] = {};
 inline std::string DeviceListText;
+// Location id of the last location query (see device/usb_location.h).
+inline uint32_t DeviceLocation = 0;
 // Output buffer; every write sends its first n bytes. Users keep a frame and
 // the closing message apart (see DeviceLock in core).
 inline uint8_t DeviceBuffer[DeviceBufferSize] = {};
@@ -36,6 +38,8 @@ FT_STATUS GetFTDeviceSerialNo(uint32_t index);
 FT_STATUS GetFTDeviceDescription(uint32_t index);
 FT_STATUS Open_USB_Device_By_Serial_Number(std::string_view serial);
 FT_STATUS Open_USB_Device_By_Device_Description(std::string_view description);
+FT_STATUS GetFTDeviceLocation(uint32_t index);
+FT_STATUS Open_USB_Device_By_Location(uint32_t location);
 FT_STATUS CloseDevice();
 // Returns the bytes-written count the driver reported.
 uint32_t WriteDeviceBuffer(uint32_t count);

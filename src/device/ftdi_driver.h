@@ -28,10 +28,14 @@ inline constexpr uint32_t ListNumberOnly = 0x80000000u;
 inline constexpr uint32_t ListByIndex = 0x40000000u;
 inline constexpr uint32_t ListSerialNumber = 1;
 inline constexpr uint32_t ListDescription = 2;
+// With ListByIndex: arg2 points at a 32-bit location id.
+inline constexpr uint32_t ListLocation = 4;
 
 // Flags of the open call: what the text names.
 inline constexpr uint32_t OpenBySerialNumber = 1;
 inline constexpr uint32_t OpenByDescription = 2;
+// The argument carries the location id itself.
+inline constexpr uint32_t OpenByLocation = 4;
 
 // Line codes as the driver reads them.
 inline constexpr uint8_t Bits8 = 8;

@@ -1,5 +1,7 @@
 #include "device/libftdi_driver.h"
 
+#include "device/usb_location.h"
+
 #include <ftdi.h>
 #include <libusb.h>
 
@@ -159,6 +161,13 @@ bool ReadSysfsString(libusb_device *dev, bool serial, char *out, size_t size)
 }
 #endif
 
+uint32_t LocationOf(libusb_device *dev)
+{
+    uint8_t ports[8];
+    const int n = libusb_get_port_numbers(dev, ports, static_cast<int>(sizeof ports));
+    return n > 0 ? EncodeUsbLocation(libusb_get_bus_number(dev), ports, n) : 0;
+}
+
 // One string of a listed device, without claiming it. A device that has no
 // such string gives an empty text, not a failure.
 int ReadDeviceString(ftdi_context *ftdi, libusb_device *dev, bool serial, char *out,
@@ -259,7 +268,7 @@ FT_STATUS LibftdiDriver::Enumerate(uint32_t *count)
     return ftd::Ok;
 }
 
-FT_STATUS LibftdiDriver::ReadString(uint32_t index, char *out, bool serial)
+FT_STATUS LibftdiDriver::ListedDevice(uint32_t index, libusb_device **out)
 {
     if (!listed_) {
         FT_STATUS status = Enumerate(nullptr);
@@ -275,9 +284,27 @@ FT_STATUS LibftdiDriver::ReadString(uint32_t index, char *out, bool serial)
         entry = entry->next;
     if (!entry)
         return ftd::DeviceNotFound;
+    *out = entry->dev;
+    return ftd::Ok;
+}
+
+FT_STATUS LibftdiDriver::ReadLocation(uint32_t index, uint32_t *out)
+{
+    libusb_device *dev = nullptr;
+    if (FT_STATUS status = ListedDevice(index, &dev); status != ftd::Ok)
+        return status;
+    *out = LocationOf(dev);
+    return ftd::Ok;
+}
+
+FT_STATUS LibftdiDriver::ReadString(uint32_t index, char *out, bool serial)
+{
+    libusb_device *dev = nullptr;
+    if (FT_STATUS status = ListedDevice(index, &dev); status != ftd::Ok)
+        return status;
 
     char text[StringBufferSize];
-    int result = ReadDeviceString(listFtdi_, entry->dev, serial, text, sizeof text);
+    int result = ReadDeviceString(listFtdi_, dev, serial, text, sizeof text);
     if (result < 0) {
         listError_.Set("ftdi_usb_get_strings", ErrorOf(listFtdi_), result);
         return StatusFor(Call::GetStrings, result);
@@ -299,18 +326,24 @@ FT_STATUS LibftdiDriver::ListDevices(void *arg1, void *arg2, uint32_t flags)
     }
     const uint32_t which = flags & ~ftd::ListByIndex;
     if ((flags & ftd::ListByIndex) == 0 || !arg2 ||
-        (which != ftd::ListSerialNumber && which != ftd::ListDescription))
+        (which != ftd::ListSerialNumber && which != ftd::ListDescription &&
+         which != ftd::ListLocation))
         return ftd::InvalidArgs;
     const auto index = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(arg1));
+    if (which == ftd::ListLocation)
+        return ReadLocation(index, static_cast<uint32_t *>(arg2));
     return ReadString(index, static_cast<char *>(arg2), which == ftd::ListSerialNumber);
 }
 
 FT_STATUS LibftdiDriver::OpenEx(void *arg, uint32_t flags, FT_HANDLE *handle)
 {
     if (!arg || !handle ||
-        (flags != ftd::OpenBySerialNumber && flags != ftd::OpenByDescription))
+        (flags != ftd::OpenBySerialNumber && flags != ftd::OpenByDescription &&
+         flags != ftd::OpenByLocation))
         return ftd::InvalidArgs;
-    const char *wanted = static_cast<const char *>(arg);
+    const bool byLocation = flags == ftd::OpenByLocation;
+    const auto wantedLocation = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(arg));
+    const char *wanted = byLocation ? "" : static_cast<const char *>(arg);
     const bool bySerial = flags == ftd::OpenBySerialNumber;
 
     std::lock_guard listLock(listMutex_);
@@ -351,6 +384,11 @@ FT_STATUS LibftdiDriver::OpenEx(void *arg, uint32_t flags, FT_HANDLE *handle)
     libusb_device *match = nullptr;
     int unreadable = 0; // a device we could not read may be the one asked for
     for (ftdi_device_list *e = list; e && !match; e = e->next) {
+        if (byLocation) {
+            if (LocationOf(e->dev) == wantedLocation)
+                match = e->dev;
+            continue;
+        }
         char text[StringBufferSize];
         int result = ReadDeviceString(ftdi, e->dev, bySerial, text, sizeof text);
         if (result < 0) {
@@ -366,7 +404,9 @@ FT_STATUS LibftdiDriver::OpenEx(void *arg, uint32_t flags, FT_HANDLE *handle)
         if (unreadable < 0) {
             status = StatusFor(Call::GetStrings, unreadable);
         } else {
-            listError_.Set(bySerial ? "open by serial number" : "open by description",
+            listError_.Set(byLocation ? "open by location"
+                           : bySerial ? "open by serial number"
+                                      : "open by description",
                            "no such adapter", found);
             status = ftd::DeviceNotFound;
         }

@@ -19,6 +19,7 @@
 
 struct ftdi_context;
 struct ftdi_device_list;
+struct libusb_device;
 
 namespace libftdi_codes {
 
@@ -111,7 +112,9 @@ private:
                       std::optional<int> parity, std::optional<bool> breakOn);
     // Listing state; callers hold listMutex_.
     FT_STATUS Enumerate(uint32_t *count);
+    FT_STATUS ListedDevice(uint32_t index, libusb_device **out);
     FT_STATUS ReadString(uint32_t index, char *out, bool serial);
+    FT_STATUS ReadLocation(uint32_t index, uint32_t *out);
     void FreeList();
 
     mutable std::mutex listMutex_;

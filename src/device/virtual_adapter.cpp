@@ -1,5 +1,7 @@
 #include "device/virtual_adapter.h"
 
+#include "device/usb_location.h"
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -28,9 +30,34 @@ void Widen(int64_t value, int64_t &min, int64_t &max, bool first)
 
 } // namespace
 
-VirtualAdapter::VirtualAdapter(VirtualKind kind, std::string description, std::string serial)
-    : kind_(kind), description_(std::move(description)), serial_(std::move(serial))
+VirtualAdapter::VirtualAdapter(VirtualKind kind, std::string description, std::string serial,
+                               uint32_t location)
+    : kind_(kind), description_(std::move(description)), serial_(std::move(serial)),
+      location_(location)
 {
+}
+
+void VirtualAdapter::Unplug()
+{
+    std::lock_guard lock(mutex_);
+    plugged_ = false;
+    if (stats_.open)
+        stale_ = true;
+}
+
+void VirtualAdapter::Plug()
+{
+    std::lock_guard lock(mutex_);
+    plugged_ = true;
+}
+
+bool VirtualAdapter::Lost(FT_STATUS &status)
+{
+    if (!stale_)
+        return false;
+    ++stats_.callsToLostHandle;
+    status = ftd::IoError;
+    return true;
 }
 
 void VirtualAdapter::Trace(VirtualCall call, int64_t at, uint32_t count)
@@ -42,8 +69,11 @@ void VirtualAdapter::Trace(VirtualCall call, int64_t at, uint32_t count)
 FT_STATUS VirtualAdapter::Open()
 {
     std::lock_guard lock(mutex_);
-    if (stats_.open)
+    if (!plugged_)
+        return ftd::DeviceNotFound;
+    if (stats_.open && !stale_)
         return ftd::DeviceNotOpened; // a second open of the same device fails
+    stale_ = false;
     Trace(VirtualCall::Open, SteadyNowNs(), 0);
     stats_.open = true;
     ++stats_.opens;
@@ -59,6 +89,7 @@ FT_STATUS VirtualAdapter::Close()
     Trace(VirtualCall::Close, SteadyNowNs(), 0);
     if (!stats_.open)
         return ftd::InvalidHandle;
+    stale_ = false;
     stats_.open = false;
     ++stats_.closes;
     return ftd::Ok;
@@ -68,6 +99,8 @@ FT_STATUS VirtualAdapter::SetBaudRate(uint32_t baud)
 {
     std::lock_guard lock(mutex_);
     Trace(VirtualCall::BaudRate, SteadyNowNs(), baud);
+    if (FT_STATUS lost; Lost(lost))
+        return lost;
     if (!stats_.open)
         return ftd::InvalidHandle;
     stats_.baudRate = baud;
@@ -79,6 +112,8 @@ FT_STATUS VirtualAdapter::SetDataCharacteristics(uint8_t wordLength, uint8_t sto
 {
     std::lock_guard lock(mutex_);
     Trace(VirtualCall::DataCharacteristics, SteadyNowNs(), 0);
+    if (FT_STATUS lost; Lost(lost))
+        return lost;
     if (!stats_.open)
         return ftd::InvalidHandle;
     stats_.wordLength = wordLength;
@@ -92,6 +127,8 @@ FT_STATUS VirtualAdapter::SetBreakOn()
     std::lock_guard lock(mutex_);
     int64_t now = SteadyNowNs();
     Trace(VirtualCall::BreakOn, now, 0);
+    if (FT_STATUS lost; Lost(lost))
+        return lost;
     if (!stats_.open) {
         stats_.writeAfterClose = true;
         return ftd::InvalidHandle;
@@ -111,6 +148,8 @@ FT_STATUS VirtualAdapter::SetBreakOff()
     std::lock_guard lock(mutex_);
     int64_t now = SteadyNowNs();
     Trace(VirtualCall::BreakOff, now, 0);
+    if (FT_STATUS lost; Lost(lost))
+        return lost;
     if (!stats_.open) {
         stats_.writeAfterClose = true;
         return ftd::InvalidHandle;
@@ -130,6 +169,8 @@ FT_STATUS VirtualAdapter::Write(const void *buffer, uint32_t count, uint32_t *wr
     std::lock_guard lock(mutex_);
     int64_t now = SteadyNowNs();
     Trace(VirtualCall::Write, now, count);
+    if (FT_STATUS lost; Lost(lost))
+        return lost;
     if (written)
         *written = 0;
     if (!stats_.open) {
@@ -265,10 +306,47 @@ void VirtualAdapter::SetFrameObserver(std::function<void(const DecodedFrame &)> 
 
 // ---------------------------------------------------------------------------
 
-VirtualDriver::VirtualDriver(FtdiDriver *real)
-    : real_(real), adapters_{VirtualAdapter(VirtualKind::Open, OpenDescription, OpenSerial),
-                             VirtualAdapter(VirtualKind::Pro, ProDescription, ProSerial)}
+namespace {
+uint32_t PortLocation(size_t index)
 {
+    const uint8_t port = static_cast<uint8_t>(index + 1);
+    return EncodeUsbLocation(1, &port, 1);
+}
+} // namespace
+
+VirtualDriver::VirtualDriver(FtdiDriver *real) : real_(real)
+{
+    AddAdapter(VirtualKind::Open, OpenDescription, OpenSerial);
+    AddAdapter(VirtualKind::Pro, ProDescription, ProSerial);
+}
+
+VirtualAdapter &VirtualDriver::AddAdapter(VirtualKind kind, std::string description,
+                                          std::string serial)
+{
+    const uint32_t location = PortLocation(adapters_.size());
+    return adapters_.emplace_back(kind, std::move(description), std::move(serial), location);
+}
+
+void VirtualDriver::SetPlugObserver(std::function<void()> observer)
+{
+    std::lock_guard lock(observerMutex_);
+    plugObserver_ = std::move(observer);
+}
+
+void VirtualDriver::Unplug(VirtualAdapter &adapter)
+{
+    adapter.Unplug();
+    std::lock_guard lock(observerMutex_);
+    if (plugObserver_)
+        plugObserver_();
+}
+
+void VirtualDriver::Plug(VirtualAdapter &adapter)
+{
+    adapter.Plug();
+    std::lock_guard lock(observerMutex_);
+    if (plugObserver_)
+        plugObserver_();
 }
 
 uint32_t VirtualDriver::RealCount()
@@ -281,12 +359,26 @@ uint32_t VirtualDriver::RealCount()
     return count;
 }
 
+uint32_t VirtualDriver::PluggedCount() const
+{
+    return static_cast<uint32_t>(std::count_if(adapters_.begin(), adapters_.end(),
+                                               [](const VirtualAdapter &a) { return a.Plugged(); }));
+}
+
+VirtualAdapter *VirtualDriver::Listed(uint32_t index)
+{
+    for (auto &a : adapters_)
+        if (a.Plugged() && index-- == 0)
+            return &a;
+    return nullptr;
+}
+
 FT_STATUS VirtualDriver::ListDevices(void *arg1, void *arg2, uint32_t flags)
 {
     if (flags == ftd::ListNumberOnly) {
         if (!arg1)
             return ftd::InvalidParameter;
-        *static_cast<uint32_t *>(arg1) = RealCount() + static_cast<uint32_t>(adapters_.size());
+        *static_cast<uint32_t *>(arg1) = RealCount() + PluggedCount();
         return ftd::Ok;
     }
     if ((flags & ftd::ListByIndex) == 0 || !arg2)
@@ -295,13 +387,16 @@ FT_STATUS VirtualDriver::ListDevices(void *arg1, void *arg2, uint32_t flags)
     uint32_t realCount = RealCount();
     if (index < realCount)
         return real_->ListDevices(arg1, arg2, flags);
-    index -= realCount;
-    if (index >= adapters_.size())
+    const VirtualAdapter *a = Listed(index - realCount);
+    if (!a)
         return ftd::DeviceNotFound;
-    const VirtualAdapter &a = adapters_[index];
     uint32_t which = flags & ~ftd::ListByIndex;
-    const std::string *text = which == ftd::ListSerialNumber  ? &a.Serial()
-                              : which == ftd::ListDescription ? &a.Description()
+    if (which == ftd::ListLocation) {
+        *static_cast<uint32_t *>(arg2) = a->Location();
+        return ftd::Ok;
+    }
+    const std::string *text = which == ftd::ListSerialNumber  ? &a->Serial()
+                              : which == ftd::ListDescription ? &a->Description()
                                                               : nullptr;
     if (!text)
         return ftd::InvalidParameter;
@@ -313,11 +408,15 @@ FT_STATUS VirtualDriver::OpenEx(void *arg, uint32_t flags, FT_HANDLE *handle)
 {
     if (!arg || !handle)
         return ftd::InvalidParameter;
-    const char *name = static_cast<const char *>(arg);
+    const auto location = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(arg));
     for (auto &a : adapters_) {
-        const std::string &key =
-            flags == ftd::OpenBySerialNumber ? a.Serial() : a.Description();
-        if (key == name) {
+        if (!a.Plugged())
+            continue;
+        const bool match = flags == ftd::OpenByLocation ? a.Location() == location
+                           : flags == ftd::OpenBySerialNumber
+                               ? a.Serial() == static_cast<const char *>(arg)
+                               : a.Description() == static_cast<const char *>(arg);
+        if (match) {
             FT_STATUS status = a.Open();
             if (status == ftd::Ok)
                 *handle = &a;

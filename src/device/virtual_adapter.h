@@ -7,9 +7,11 @@
 #include "device/ftdi_driver.h"
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -47,6 +49,9 @@ struct VirtualStats {
     uint8_t wordLength = 0, stopBits = 0, parity = 0;
     bool open = false;
     bool writeAfterClose = false; // a call reached a closed adapter
+    // Calls other than a close that reached a handle opened before the
+    // adapter was pulled out.
+    uint64_t callsToLostHandle = 0;
 };
 
 class VirtualAdapter {
@@ -54,11 +59,21 @@ public:
     static constexpr int KeptFrames = 16;
     static constexpr int KeptCalls = 256;
 
-    VirtualAdapter(VirtualKind kind, std::string description, std::string serial);
+    VirtualAdapter(VirtualKind kind, std::string description, std::string serial,
+                   uint32_t location = 0);
 
     VirtualKind Kind() const { return kind_; }
     const std::string &Description() const { return description_; }
     const std::string &Serial() const { return serial_; }
+    // Its place on the USB tree (device/usb_location.h).
+    uint32_t Location() const { return location_; }
+
+    // Pulled out: it leaves the list, and every call to a handle opened
+    // before fails as a real adapter's would, until that handle is closed.
+    // Plugged back: listed again and ready for a new open. Any thread.
+    void Unplug();
+    void Plug();
+    bool Plugged() const { return plugged_.load(); }
 
     // Driver calls; any thread.
     FT_STATUS Open();
@@ -86,9 +101,15 @@ private:
     void FeedProByte(uint8_t byte, int64_t at);
     void FeedOpen(const uint8_t *bytes, uint32_t count, int64_t at);
 
+    // False, with the status to answer, while the handle is usable; under mutex_.
+    bool Lost(FT_STATUS &status);
+
     const VirtualKind kind_;
     const std::string description_;
     const std::string serial_;
+    const uint32_t location_;
+    std::atomic<bool> plugged_{true};
+    bool stale_ = false; // the open handle predates an unplug
 
     mutable std::mutex mutex_;
     mutable std::condition_variable framesChanged_;
@@ -107,8 +128,10 @@ private:
     uint16_t proLength_ = 0, proFill_ = 0;
 };
 
-// Lists two virtual adapters, one of each kind, after the adapters of an
-// optional real driver, and sends every call to whichever owns the handle.
+// Lists two virtual adapters, one of each kind (at USB ports 1-1 and 1-2),
+// after the adapters of an optional real driver, and sends every call to
+// whichever owns the handle. Tests may attach more (clones among them) and
+// pull any of them out and plug it back.
 class VirtualDriver final : public FtdiDriver {
 public:
     static constexpr const char *OpenDescription = "Pelmar Virtual DMX Open";
@@ -120,6 +143,12 @@ public:
 
     VirtualAdapter &OpenAdapter() { return adapters_[0]; }
     VirtualAdapter &ProAdapter() { return adapters_[1]; }
+    // Attaches one more at the next free port; before the driver is in use.
+    VirtualAdapter &AddAdapter(VirtualKind kind, std::string description, std::string serial);
+    // Called after every Unplug or Plug of one of ours, on that thread.
+    void SetPlugObserver(std::function<void()> observer);
+    void Unplug(VirtualAdapter &adapter);
+    void Plug(VirtualAdapter &adapter);
 
     FT_STATUS ListDevices(void *arg1, void *arg2, uint32_t flags) override;
     FT_STATUS OpenEx(void *arg, uint32_t flags, FT_HANDLE *handle) override;
@@ -134,10 +163,15 @@ public:
 
 private:
     VirtualAdapter *Own(FT_HANDLE handle);
+    // The index-th attached adapter of ours, or nullptr.
+    VirtualAdapter *Listed(uint32_t index);
+    uint32_t PluggedCount() const;
     uint32_t RealCount();
 
     FtdiDriver *real_;
-    std::array<VirtualAdapter, 2> adapters_;
+    std::deque<VirtualAdapter> adapters_;
+    std::mutex observerMutex_;
+    std::function<void()> plugObserver_;
 };
 
 int64_t SteadyNowNs();

@@ -145,7 +145,8 @@ ParsedArguments ParseArguments(const std::vector<std::string_view> &args)
             continue;
         }
         const bool isFlag = name == "--help" || name == "-h" || name == "--version" ||
-                            name == "--list" || name == "--virtual-adapters" || name == "--stdin";
+                            name == "--list" || name == "--virtual-adapters" || name == "--stdin" ||
+                            name == "--no-reopen" || name == "--status";
         if (!isFlag)
             return fail("unknown option " + Quoted(name));
         if (inlineValue)
@@ -160,6 +161,10 @@ ParsedArguments ParseArguments(const std::vector<std::string_view> &args)
         }
         if (name == "--list") {
             list = true;
+        } else if (name == "--status") {
+            o.status = true;
+        } else if (name == "--no-reopen") {
+            o.reopen = false;
         } else if (name == "--virtual-adapters") {
             o.virtualAdapters = true;
         } else {
@@ -212,6 +217,13 @@ Options:
                          Empty lines and lines starting with # are skipped;
                          a bad line is reported and skipped. At the end of
                          the input the last levels stay on.
+  --status               print the output status on standard error once a
+                         second: state, adapter, rate, slots, line timing,
+                         failures and warnings (as the window's status bar)
+  --no-reopen            end at the first streak of failing frames (exit
+                         status 8) instead of closing an adapter that
+                         stopped answering and opening it again when it is
+                         back (pulled out and plugged back in)
   --version              print the version
   -h, --help             print this text
 Options that take a value also accept --option=value.
@@ -233,5 +245,6 @@ Exit status:
   5  a line on standard input was rejected
   6  signals or standard input could not be set up or read
   7  the run ended before any frame reached the adapter
+  8  --no-reopen: the adapter failed and the run ended there
 )";
 }

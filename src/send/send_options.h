@@ -20,6 +20,7 @@ enum SendExit : int {
     seBadInput = 5,      // a line on standard input was rejected (and skipped)
     seSystem = 6,        // the process could not set up signals or input
     seNoFrame = 7,       // the run ended before any frame reached the adapter
+    seAdapterFailed = 8, // --no-reopen: the adapter failed and the run ended there
 };
 
 enum class SendMode : uint8_t { Send, List, Help, Version };
@@ -35,6 +36,8 @@ struct SendOptions {
     int limitEnd = 0; // 0: full frames
     std::vector<LevelAssignment> levels;
     bool readStdin = false;
+    bool reopen = true; // a lost adapter is opened again when it is back
+    bool status = false; // the output status on standard error once a second
     double durationSeconds = 0; // 0: until stopped
     bool operator==(const SendOptions &) const = default;
 };

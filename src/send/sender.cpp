@@ -3,6 +3,7 @@
 #include "core/adapter_connection.h"
 #include "core/global.h"
 #include "core/output_session.h"
+#include "core/output_status.h"
 #include "device/D2XXUnit.h"
 #include "device/virtual_adapter.h"
 
@@ -374,12 +375,24 @@ std::string WhereToLook(FtdiDriver *driver)
                     "adapters)";
 }
 
-} // namespace
-
-std::string_view KindName(uint8_t kind)
+// Waits as StopRequest::WaitUntil does, with the output status on standard
+// error once a second.
+void WaitPrintingStatus(const OutputSession &output, uint8_t kind, const StopRequest &stop,
+                        std::optional<Clock::time_point> deadline, SendConsole &console)
 {
-    return kind == itDMXPro ? "DMX Pro" : "DMX Open";
+    FrameRateMeter meter;
+    meter.Sample(Clock::now(), output.FramesSent());
+    for (auto next = Clock::now() + std::chrono::seconds(1);; next += std::chrono::seconds(1)) {
+        const bool last = deadline && *deadline <= next;
+        if (stop.WaitUntil(last ? deadline : next) || last)
+            return;
+        meter.Sample(Clock::now(), output.FramesSent());
+        console.Error("status: " + StatusLine(DescribeOutput(output, meter.FramesPerSecond(), false,
+                                                             CurrentOutputSettings(kind))));
+    }
 }
+
+} // namespace
 
 std::vector<ListedAdapter> ListAdapters()
 {
@@ -486,7 +499,15 @@ int RunSend(const SendOptions &options, FtdiDriver *driver, const StopRequest &s
     const uint8_t kind = options.kind.value_or(adapter->kind);
 
     // The first frame goes at once: a short run still sends one.
-    OutputSession output({.firstFrameAtOnce = true});
+    std::atomic<bool> failed{false};
+    OutputSession::Options sessionOptions{.firstFrameAtOnce = true, .onFailureStreak = {}};
+    if (!options.reopen)
+        sessionOptions.onFailureStreak = [&] {
+            failed = true;
+            stop.Request();
+        };
+    OutputSession output(sessionOptions);
+    output.SetReopenAfterUnplug(options.reopen);
     InterfaceType = kind;
     console.HoldDriverReports();
     const FT_STATUS status = output.Open({adapter->description, adapter->serial}, kind);
@@ -511,7 +532,10 @@ int RunSend(const SendOptions &options, FtdiDriver *driver, const StopRequest &s
         if (options.durationSeconds > 0)
             deadline = started + std::chrono::duration_cast<Clock::duration>(
                                      std::chrono::duration<double>(options.durationSeconds));
-        stop.WaitUntil(deadline);
+        if (options.status)
+            WaitPrintingStatus(output, kind, stop, deadline, console);
+        else
+            stop.WaitUntil(deadline);
         if (reader) {
             reader->Finish(); // no level changes during the close
             rejectedLines = reader->Rejected();
@@ -536,6 +560,8 @@ int RunSend(const SendOptions &options, FtdiDriver *driver, const StopRequest &s
         console.Out(WireSummary(*wire));
     console.Flush();
 
+    if (failed)
+        return seAdapterFailed;
     if (console.DriverFailures() > 0)
         return seDriverFailure;
     if (frames == 0)

@@ -32,8 +32,6 @@ std::vector<ListedAdapter> ListAdapters();
 std::optional<ListedAdapter> FindAdapter(const std::vector<ListedAdapter> &adapters,
                                          const SendOptions &options, std::string &error);
 
-// "DMX Open" or "DMX Pro".
-std::string_view KindName(uint8_t kind);
 
 struct SendIo {
     std::ostream &out;               // summary and listing

@@ -57,7 +57,7 @@ StopRequest::~StopRequest()
         close(writeFd_);
 }
 
-void StopRequest::Request() noexcept
+void StopRequest::Request() const noexcept
 {
     if (requested_.exchange(true, std::memory_order_acq_rel))
         return;

@@ -23,7 +23,7 @@ public:
 #endif
 
     // Async-signal-safe; any thread. Later requests change nothing.
-    void Request() noexcept;
+    void Request() const noexcept;
     bool Requested() const noexcept { return requested_.load(std::memory_order_acquire); }
 
     // Waits until a stop is requested or the deadline (none: forever) has
@@ -36,7 +36,7 @@ public:
 #endif
 
 private:
-    std::atomic<bool> requested_{false};
+    mutable std::atomic<bool> requested_{false}; // a request changes nothing else of it
 #ifdef _WIN32
     void *event_ = nullptr; // manual-reset event
 #else

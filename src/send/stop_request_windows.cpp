@@ -32,7 +32,7 @@ StopRequest::~StopRequest()
         CloseHandle(event_);
 }
 
-void StopRequest::Request() noexcept
+void StopRequest::Request() const noexcept
 {
     if (requested_.exchange(true, std::memory_order_acq_rel))
         return;

@@ -25,6 +25,8 @@ const char *const BannerText =
     "<span style=\"font-size:10pt\">Made by the Vestrand lighting lab</span>"
     "</div>";
 
+const char *const LicenceText = "Pelmar is licensed under the Apache License, Version 2.0.";
+
 QFont LabelFont()
 {
     QFont font(QStringLiteral("Arial"));
@@ -46,6 +48,9 @@ TfmAbout::TfmAbout(QWidget *parent, TExeInfo exeInfo)
 {
     setWindowTitle(QStringLiteral("About"));
     setFixedSize(DesignWidth, DesignHeight);
+    // The window's layout is fixed, so the licence goes in the tooltip of the
+    // whole window rather than a line of its own.
+    setToolTip(QString::fromLatin1(LicenceText));
 
     RTFLabel1 = new QLabel(this);
     RTFLabel1->setObjectName(QStringLiteral("RTFLabel1"));

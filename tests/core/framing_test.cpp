@@ -78,6 +78,22 @@ TEST_F(Framing, BothKindsCarryTheStartCodeAndNLevels)
     }
 }
 
+TEST_F(Framing, BlackoutSendsZeroLevelsAndKeepsTheStartCodeAndTheLiveFrame)
+{
+    OutputFrame.SetStartCode(0xCC);
+    Blackout = true;
+    Bytes dark(513, 0);
+    dark[0] = 0xCC;
+    SendFrame(itDMXOpen);
+    SendFrame(itDMXPro);
+    EXPECT_EQ(Writes(), (std::vector<Bytes>{dark, {0x7E, 0x06, 0x01, 0x02}, dark, {0xE7}}));
+    EXPECT_EQ(OutputFrame.Get(1), 7); // the levels wait for the release
+    Blackout = false;
+    driver.Clear();
+    SendFrame(itDMXOpen);
+    EXPECT_EQ(Writes(), std::vector<Bytes>{Frame(513)});
+}
+
 TEST_F(Framing, ClosingMessageIsFiveBytesInTwoWrites)
 {
     SendProClosingMessage();

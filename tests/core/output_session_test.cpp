@@ -97,7 +97,7 @@ TEST_F(VirtualSession, FirstFrameOneIntervalAfterTheOpenOrAtOnce)
     EXPECT_EQ(adapter.Stats().frames, 0u);
     EXPECT_EQ(session.FramesSent(), 0u);
 
-    OutputSession atOnce({.firstFrameAtOnce = true});
+    OutputSession atOnce({.firstFrameAtOnce = true, .onFailureStreak = {}});
     ASSERT_EQ(atOnce.Open({adapter.Description(), adapter.Serial()}, itDMXPro), ftd::Ok);
     ASSERT_TRUE(adapter.WaitForFrames(1, 10s));
     atOnce.Close();
@@ -119,6 +119,7 @@ TEST_F(RecordedSession, AFailedOpenChangesNothing)
 TEST_F(RecordedSession, AFailingAdapterIsReportedOncePerStreakAndEachOpenStartsAfresh)
 {
     FrameDelay = MinFrameDelay;
+    session.SetReopenAfterUnplug(false); // sent to as it is, failing or not
     const AdapterRow row{"FT232R USB UART", "A1"};
     ASSERT_EQ(session.Open(row, itDMXOpen), ftd::Ok);
     driver.FailAtRandom(1.0, 1); // unplugged: every call fails
@@ -195,6 +196,112 @@ TEST_F(RecordedSession, TheOneMillisecondTimerIsHeldFromTheLineSetUpToTheClose)
                                 "request 1 after FT_SetDataCharacteristics",
                                 "release 1 after FT_Close",
                             }));
+}
+
+AdapterRow RowOf(const VirtualAdapter &a) { return {a.Description(), a.Serial()}; }
+
+TEST_F(VirtualSession, PulledOutWhileSendingThenPluggedBackResumesByItself)
+{
+    FrameDelay = MinFrameDelay;
+    for (uint8_t kind : {itDMXOpen, itDMXPro}) {
+        SCOPED_TRACE(int(kind));
+        VirtualAdapter &adapter = kind == itDMXOpen ? driver.OpenAdapter() : driver.ProAdapter();
+        ASSERT_EQ(session.Open(RowOf(adapter), kind), ftd::Ok);
+        ASSERT_TRUE(adapter.WaitForFrames(2, 10s));
+        const size_t reportsBefore = Reports().size();
+
+        driver.Unplug(adapter);
+        ASSERT_TRUE(WaitUntil([&] { return session.State() == OutputState::Lost; }));
+        const VirtualStats lost = adapter.Stats();
+        EXPECT_FALSE(lost.open); // its handle was closed
+        EXPECT_EQ(lost.closingMessages, 0u);
+        EXPECT_EQ(Reports().size(), reportsBefore + 1); // the streak, once
+        driver.Plug(adapter);
+        ASSERT_TRUE(WaitUntil([&] { return session.State() == OutputState::Sending; }));
+        ASSERT_TRUE(adapter.WaitForFrames(lost.frames + 2, 10s));
+        const VirtualStats back = adapter.Stats();
+        EXPECT_EQ(back.callsToLostHandle, lost.callsToLostHandle); // none after the loss
+        EXPECT_EQ(back.opens, lost.opens + 1);
+        EXPECT_EQ(back.stopBits, kind == itDMXOpen ? 2 : 1);
+        EXPECT_EQ(back.protocolErrors, 0u);
+        EXPECT_EQ(session.Reopens(), 1u);
+        EXPECT_EQ(Reports().size(), reportsBefore + 1);
+        session.Close();
+        EXPECT_EQ(adapter.Stats().closingMessages, kind == itDMXPro ? 1u : 0u);
+    }
+}
+
+TEST_F(VirtualSession, TenUnplugCyclesReportOncePerCycleAndCloseWhileWaitingEndsTheWait)
+{
+    FrameDelay = MinFrameDelay;
+    VirtualAdapter &adapter = driver.ProAdapter();
+    ASSERT_EQ(session.Open(RowOf(adapter), itDMXPro), ftd::Ok);
+    for (int cycle = 1; cycle <= 10; ++cycle) {
+        SCOPED_TRACE(cycle);
+        const uint64_t frames = adapter.Stats().frames;
+        ASSERT_TRUE(adapter.WaitForFrames(frames + 1, 10s));
+        driver.Unplug(adapter);
+        ASSERT_TRUE(WaitUntil([&] { return session.State() == OutputState::Lost; }));
+        driver.Plug(adapter);
+        ASSERT_TRUE(WaitUntil([&] { return session.State() == OutputState::Sending; }));
+        EXPECT_EQ(Reports().size(), static_cast<size_t>(cycle));
+    }
+    EXPECT_EQ(session.Reopens(), 10u);
+    EXPECT_EQ(adapter.Stats().closingMessages, 0u);
+
+    driver.Unplug(adapter);
+    ASSERT_TRUE(WaitUntil([&] { return session.State() == OutputState::Lost; }));
+    session.Close();
+    EXPECT_EQ(session.State(), OutputState::Closed);
+    EXPECT_FALSE(PortOpen);
+    driver.Plug(adapter);
+    const VirtualStats after = adapter.Stats();
+    EXPECT_EQ(after.closingMessages, 0u); // nothing to a lost adapter, not even at the close
+    EXPECT_EQ(after.opens, 11u);
+    EXPECT_FALSE(after.open);
+}
+
+TEST_F(VirtualSession, WithReopenOffALostAdapterIsReportedOnceAndNotOpenedAgain)
+{
+    FrameDelay = MinFrameDelay;
+    session.SetReopenAfterUnplug(false);
+    VirtualAdapter &adapter = driver.OpenAdapter();
+    ASSERT_EQ(session.Open(RowOf(adapter), itDMXOpen), ftd::Ok);
+    driver.Unplug(adapter);
+    ASSERT_TRUE(WaitUntil([&] { return session.FramesFailed() >= 5; }));
+    driver.Plug(adapter);
+    EXPECT_EQ(session.State(), OutputState::Failing);
+    EXPECT_EQ(Reports().size(), 1u);
+    EXPECT_EQ(session.Reopens(), 0u);
+}
+
+TEST_F(VirtualSession, ClonesAreListedAndOpenedByTheirPortPath)
+{
+    VirtualAdapter &first = driver.AddAdapter(VirtualKind::Open, "FT232R USB UART", "A5XK3RJT");
+    VirtualAdapter &second = driver.AddAdapter(VirtualKind::Open, "FT232R USB UART", "A5XK3RJT");
+    VirtualAdapter &bare = driver.AddAdapter(VirtualKind::Open, "FT232R USB UART", "");
+    const auto rows = ScanAdapters(itDMXOpen);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_FALSE(rows[0].byLocation); // the unique serial stays the way in
+    std::vector<std::string> shown;
+    for (const AdapterRow &row : rows)
+        shown.push_back(IdentityText(row));
+    EXPECT_EQ(shown, (std::vector<std::string>{"PLMV0001", "1-3", "1-4", "1-5"}));
+
+    ASSERT_EQ(session.Open(rows[2], itDMXOpen), ftd::Ok);
+    ASSERT_TRUE(second.WaitForFrames(1, 10s));
+    EXPECT_EQ(first.Stats().opens, 0u);
+    // Pulled out and back, the clone is found again by its place.
+    driver.Unplug(second);
+    ASSERT_TRUE(WaitUntil([&] { return session.State() == OutputState::Lost; }));
+    driver.Plug(second);
+    ASSERT_TRUE(WaitUntil([&] { return session.State() == OutputState::Sending; }));
+    EXPECT_EQ(second.Stats().opens, 2u);
+    EXPECT_EQ(first.Stats().opens, 0u);
+    session.Close();
+
+    ASSERT_EQ(session.Open(rows[3], itDMXOpen), ftd::Ok);
+    ASSERT_TRUE(bare.WaitForFrames(1, 10s));
 }
 
 // Checks a recorded "DMX Pro" run: frames and closing messages whole,

@@ -183,7 +183,7 @@ TEST(LibftdiDriver, UnknownCodesAndFlagsAreRefusedBeforeAnyUsbWork)
     EXPECT_EQ(driver.SetDataCharacteristics(nullptr, 8, 0, 5), ftd::InvalidParameter);
     EXPECT_EQ(driver.ListDevices(nullptr, nullptr, ftd::ListNumberOnly), ftd::InvalidArgs);
     EXPECT_EQ(driver.ListDevices(nullptr, buffer, ftd::ListByIndex | 3), ftd::InvalidArgs);
-    EXPECT_EQ(driver.OpenEx(text, 4, &handle), ftd::InvalidArgs);
+    EXPECT_EQ(driver.OpenEx(text, 8, &handle), ftd::InvalidArgs);
     EXPECT_EQ(handle, nullptr);
 }
 

@@ -284,10 +284,11 @@ TEST_F(Sender, AFailingAdapterIsReportedOncePerStreakAndInTheStatus)
     const int status = RunUntil(
         {"--serial", "A1"}, &failing, [&] { return breaks() >= 3; }, [&] { stop.Request(); });
     EXPECT_EQ(status, seDriverFailure);
-    EXPECT_EQ(err.str(), "pelmar-send: driver error: FT_SetBreakOn - General IO error...\n"
-                         "pelmar-send: driver error: FT_Close - General IO error...\n");
+    // The adapter stopped answering: closed and looked for again, nothing
+    // more reported, not even its failing close.
+    EXPECT_EQ(err.str(), "pelmar-send: driver error: FT_SetBreakOn - General IO error...\n");
     EXPECT_FALSE(failing.callAfterClose);
-    EXPECT_EQ(failing.CallNames().back(), "FT_Close");
+    EXPECT_FALSE(failing.open());
 }
 
 TEST_F(Sender, LinesOnTheInputChangeTheLevelsAndABadOneIsSkipped)
@@ -338,6 +339,63 @@ TEST_F(Sender, TheListShowsEveryAdapterWithItsKind)
                          "4      DMX Pro   PLMV0002  DMX USB PRO\n");
     EXPECT_EQ(err.str(),
               "pelmar-send: driver error: GetFTDeviceDescription - General IO error...\n");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Sender, APulledOutAdapterIsOpenedAgainOrWithNoReopenEndsTheRun)
+{
+    struct Row {
+        const char *name;
+        bool reopen;
+        int status;
+        uint64_t opens;
+    };
+    for (const Row row : {Row{"reopen", true, seDriverFailure, 2},
+                          Row{"--no-reopen", false, seAdapterFailed, 1}}) {
+        SCOPED_TRACE(row.name);
+        VirtualDriver fresh;
+        StopRequest ownStop;
+        VirtualAdapter &adapter = fresh.ProAdapter();
+        std::vector<std::string_view> args = {"--serial", "PLMV0002"};
+        if (!row.reopen)
+            args.push_back("--no-reopen");
+        int status = -1;
+        std::thread run([&] { status = RunSend(Options(args), &fresh, ownStop, io); });
+        ASSERT_TRUE(adapter.WaitForFrames(2, 10s));
+        fresh.Unplug(adapter);
+        if (row.reopen) {
+            ASSERT_TRUE(WaitUntil([&] { return !adapter.Stats().open; })); // dropped
+            fresh.Plug(adapter);
+            const uint64_t frames = adapter.Stats().frames;
+            ASSERT_TRUE(adapter.WaitForFrames(frames + 2, 10s));
+            ownStop.Request();
+        }
+        run.join(); // --no-reopen ends by itself
+        EXPECT_EQ(status, row.status);
+        EXPECT_EQ(adapter.Stats().opens, row.opens);
+        EXPECT_EQ(adapter.Stats().closingMessages, row.reopen ? 1u : 0u);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Sender, StatusPrintsTheOutputStatusOnceASecond)
+{
+    EXPECT_EQ(Run({"--serial", "PLMV0002", "--duration", "2.5", "--start-code", "0xCC", "--status"},
+                  &driver),
+              seOk);
+    const std::string text = err.str();
+    size_t lines = 0;
+    for (size_t at = text.find("pelmar-send: status: Sending | DMX USB PRO (PLMV0002), DMX Pro | ");
+         at != std::string::npos; at = text.find("pelmar-send: status: ", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 2u) << text;
+    EXPECT_NE(text.find(" fps | 513 slots | warning: start code 0xCC\n"), std::string::npos) << text;
 }
 
 } // namespace

@@ -91,6 +91,10 @@ FT_STATUS RecordingDriver::ListDevices(void *arg1, void *arg2, uint32_t flags)
     if (index >= adapters.size())
         return ftd::DeviceNotFound;
     const FakeAdapter &a = adapters[index];
+    if ((flags & ~ftd::ListByIndex) == ftd::ListLocation) {
+        *static_cast<uint32_t *>(arg2) = a.location;
+        return ftd::Ok;
+    }
     bool serial = (flags & 3) == ftd::ListSerialNumber;
     if (serial ? a.serialFails : a.descriptionFails)
         return ftd::IoError;
@@ -104,7 +108,10 @@ FT_STATUS RecordingDriver::ListDevices(void *arg1, void *arg2, uint32_t flags)
 FT_STATUS RecordingDriver::OpenEx(void *arg, uint32_t flags, FT_HANDLE *handle)
 {
     std::lock_guard lock(mutex_);
-    Record({"FT_OpenEx", {flags}, static_cast<const char *>(arg), {}});
+    if (flags == ftd::OpenByLocation) // the argument is the location id itself
+        Record({"FT_OpenEx", {flags, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(arg))}, {}, {}});
+    else
+        Record({"FT_OpenEx", {flags}, static_cast<const char *>(arg), {}});
     FT_STATUS s = Outcome("FT_OpenEx", false);
     if (s == ftd::Ok) {
         open_ = true;

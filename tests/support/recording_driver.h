@@ -27,6 +27,7 @@ struct FakeAdapter {
     std::string serial;
     bool descriptionFails = false;
     bool serialFails = false;
+    uint32_t location = 0;
 };
 
 class RecordingDriver : public FtdiDriver {

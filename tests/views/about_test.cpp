@@ -4,8 +4,11 @@
 
 #include <pelmar_version.h>
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +85,25 @@ TEST_F(AboutWindow, CentredOnItsOwner)
     const QPoint offset = about.frameGeometry().center() - owner.frameGeometry().center();
     EXPECT_LE(offset.manhattanLength(), 2);
     EXPECT_EQ(about.size(), QSize(TfmAbout::DesignWidth, TfmAbout::DesignHeight));
+    about.accept();
+}
+
+TEST_F(AboutWindow, LicenceInTheTooltipOverEveryText)
+{
+    TfmAbout about;
+    about.show();
+    for (const char *name : {"RTFLabel1", "laProgramName", "laProgramVersion", "Label1"}) {
+        SCOPED_TRACE(name);
+        auto *label = about.findChild<QLabel *>(QString::fromLatin1(name));
+        ASSERT_NE(label, nullptr);
+        QToolTip::hideText();
+        const QPoint at = label->rect().center();
+        QHelpEvent hover(QEvent::ToolTip, at, label->mapToGlobal(at));
+        QApplication::sendEvent(label, &hover);
+        EXPECT_EQ(QToolTip::text().toStdString(),
+                  "Pelmar is licensed under the Apache License, Version 2.0.");
+    }
+    QToolTip::hideText();
     about.accept();
 }
 
