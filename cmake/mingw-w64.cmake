@@ -3,6 +3,8 @@
 #   cmake -S . -B build/windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
 #         -DPELMAR_BUILD_UI=OFF -DPELMAR_BUILD_TESTS=OFF -DPELMAR_BUILD_BENCH=OFF
 #   cmake --build build/windows --target pelmar_device pelmar_core
+# scripts/cross-windows builds the engine's tests this way and runs them under
+# wine.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -19,3 +21,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(ENV{PKG_CONFIG_LIBDIR} /usr/${PELMAR_MINGW_PREFIX}/lib/pkgconfig)
 set(ENV{PKG_CONFIG_PATH} "")
+
+# Programs and DLLs carry the compiler's run-time libraries inside them, so a
+# single .exe runs on a machine (or in a wine prefix) that has none of them.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
+set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static")

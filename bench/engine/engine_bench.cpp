@@ -22,9 +22,16 @@
 #include <thread>
 #include <vector>
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
 #include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -85,6 +92,48 @@ bool ParseOptions(int argc, char **argv, Options &o)
     std::exit(1);
 }
 
+// CPU time and context switches of the whole process and of the calling
+// thread, so that the bench's own thread can be told from the engine's.
+struct Usage {
+    std::chrono::steady_clock::time_point wall;
+    int64_t processNs = 0, threadNs = 0;
+    bool switchesKnown = true;
+    int64_t processWaits = 0, processPreempted = 0; // voluntary, involuntary switches
+    int64_t threadWaits = 0, threadPreempted = 0;
+    int64_t stealMs = -1; // time the hypervisor kept the CPUs; -1: not told
+
+    static Usage Now();
+};
+
+#ifdef _WIN32
+
+int64_t Ns(const FILETIME &kernel, const FILETIME &user)
+{
+    auto ticks = [](const FILETIME &t) {
+        return static_cast<int64_t>(uint64_t{t.dwHighDateTime} << 32 | t.dwLowDateTime);
+    };
+    return (ticks(kernel) + ticks(user)) * 100;
+}
+
+// Windows tells the CPU time of a process and of a thread, but neither the
+// context switches nor the steal time.
+Usage Usage::Now()
+{
+    Usage u;
+    FILETIME created, exited, kernel, user;
+    if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user))
+        Fail("GetProcessTimes");
+    u.processNs = Ns(kernel, user);
+    if (!GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user))
+        Fail("GetThreadTimes");
+    u.threadNs = Ns(kernel, user);
+    u.wall = std::chrono::steady_clock::now();
+    u.switchesKnown = false;
+    return u;
+}
+
+#else
+
 int64_t CpuNs(clockid_t clock)
 {
     timespec ts{};
@@ -110,32 +159,24 @@ int64_t StealMs()
     return static_cast<int64_t>(v[7] * 1000 / static_cast<unsigned long long>(hz));
 }
 
-// CPU time and context switches of the whole process and of the calling
-// thread, so that the bench's own thread can be told from the engine's.
-struct Usage {
-    std::chrono::steady_clock::time_point wall;
-    int64_t processNs = 0, threadNs = 0;
-    int64_t processWaits = 0, processPreempted = 0; // voluntary, involuntary switches
-    int64_t threadWaits = 0, threadPreempted = 0;
-    int64_t stealMs = 0;
+Usage Usage::Now()
+{
+    Usage u;
+    rusage process{}, thread{};
+    if (getrusage(RUSAGE_SELF, &process) != 0 || getrusage(RUSAGE_THREAD, &thread) != 0)
+        Fail("getrusage");
+    u.wall = std::chrono::steady_clock::now();
+    u.processNs = CpuNs(CLOCK_PROCESS_CPUTIME_ID);
+    u.threadNs = CpuNs(CLOCK_THREAD_CPUTIME_ID);
+    u.processWaits = process.ru_nvcsw;
+    u.processPreempted = process.ru_nivcsw;
+    u.threadWaits = thread.ru_nvcsw;
+    u.threadPreempted = thread.ru_nivcsw;
+    u.stealMs = StealMs();
+    return u;
+}
 
-    static Usage Now()
-    {
-        Usage u;
-        rusage process{}, thread{};
-        if (getrusage(RUSAGE_SELF, &process) != 0 || getrusage(RUSAGE_THREAD, &thread) != 0)
-            Fail("getrusage");
-        u.wall = std::chrono::steady_clock::now();
-        u.processNs = CpuNs(CLOCK_PROCESS_CPUTIME_ID);
-        u.threadNs = CpuNs(CLOCK_THREAD_CPUTIME_ID);
-        u.processWaits = process.ru_nvcsw;
-        u.processPreempted = process.ru_nivcsw;
-        u.threadWaits = thread.ru_nvcsw;
-        u.threadPreempted = thread.ru_nivcsw;
-        u.stealMs = StealMs();
-        return u;
-    }
-};
+#endif
 
 double Seconds(const Usage &a, const Usage &b)
 {
@@ -338,12 +379,16 @@ bool Run(VirtualDriver &driver, uint8_t kind, int delayMs, int seconds)
     std::printf("  %-*s %.3f ms/s: engine %.3f ms/s, level writer %.3f ms/s\n", Label,
                 "CPU while sending", Ms(engineNs + writerNs) / wallS, Ms(engineNs) / wallS,
                 Ms(writerNs) / wallS);
-    std::printf("  %-*s %.2f waits and %.2f preemptions per frame, %.0f us CPU per switch; "
-                "steal %s\n",
-                Label, "output thread", Ratio(engineWaits, static_cast<int64_t>(frames.size())),
-                Ratio(enginePreempted, static_cast<int64_t>(frames.size())),
-                Ratio(engineNs, (engineWaits + enginePreempted) * 1000),
-                StealText(start, stop).c_str());
+    if (start.switchesKnown)
+        std::printf("  %-*s %.2f waits and %.2f preemptions per frame, %.0f us CPU per switch; "
+                    "steal %s\n",
+                    Label, "output thread",
+                    Ratio(engineWaits, static_cast<int64_t>(frames.size())),
+                    Ratio(enginePreempted, static_cast<int64_t>(frames.size())),
+                    Ratio(engineNs, (engineWaits + enginePreempted) * 1000),
+                    StealText(start, stop).c_str());
+    else
+        std::printf("  %-*s context switches not known here\n", Label, "output thread");
     const uint64_t protocolErrors = after.protocolErrors - before.protocolErrors;
     if (protocolErrors || after.writeAfterClose || shortFrames || rec.Dropped())
         std::printf("  PROBLEMS: protocol errors %llu, write after close %s, short frames %zu, "
@@ -362,11 +407,14 @@ void Idle(int seconds)
     const Usage stop = Usage::Now();
     const double wallS = Seconds(start, stop);
     std::printf("Idle (no adapter open), %.1f s\n", wallS);
-    std::printf("  %-*s %.3f ms/s, %.1f context switches/s\n", Label, "CPU while idle",
-                Ms(stop.processNs - start.processNs) / wallS,
-                static_cast<double>(stop.processWaits - start.processWaits +
-                                    stop.processPreempted - start.processPreempted) /
-                    wallS);
+    std::printf("  %-*s %.3f ms/s", Label, "CPU while idle",
+                Ms(stop.processNs - start.processNs) / wallS);
+    if (start.switchesKnown)
+        std::printf(", %.1f context switches/s",
+                    static_cast<double>(stop.processWaits - start.processWaits +
+                                        stop.processPreempted - start.processPreempted) /
+                        wallS);
+    std::printf("\n");
 }
 
 // What this machine gives any thread that sleeps to absolute deadlines
@@ -424,8 +472,10 @@ void MachineReference(int seconds)
                 delayMs, wallS);
     PrintSummary("wake interval deviation", IntervalDeviations(wakes, delayMs), false);
     PrintSummary("notify to wake", handovers, false);
-    std::printf("  %-*s %.3f ms/s, %.0f us CPU per switch; steal %s\n", Label, "CPU",
-                Ms(cpuNs) / wallS, Ratio(cpuNs, switches * 1000), StealText(start, stop).c_str());
+    std::printf("  %-*s %.3f ms/s", Label, "CPU", Ms(cpuNs) / wallS);
+    if (start.switchesKnown)
+        std::printf(", %.0f us CPU per switch", Ratio(cpuNs, switches * 1000));
+    std::printf("; steal %s\n", StealText(start, stop).c_str());
 }
 
 } // namespace

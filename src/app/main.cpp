@@ -2,6 +2,7 @@
 
 #include "app/message_boxes.h"
 #include "app/settings_folder.h"
+#include "core/settings_folder.h"
 #include "pages/adapter_group.h"
 #include "pages/chaser_page.h"
 #include "pages/fader_page.h"
@@ -13,13 +14,13 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
-#include <QDir>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -173,7 +174,10 @@ void TfmMain::FormCreate()
     MainFormPos = TFormPos{};
     UniverseFormPos = TFormPos{};
     SettingsPath = BuildSettingsPath();
-    QDir().mkpath(SettingsPath); // a failure shows later, when the settings are saved
+    {
+        std::string ignored; // a failure shows later, when the settings are saved
+        MakeSettingsFolder(SettingsFolderPath(), ignored);
+    }
     SettingsFileName = SettingsPath + QStringLiteral("Settings.xml");
     DebugLogFile.SetFileName(SettingsPath + QStringLiteral("debug.log"));
     DebugLogFile.SetActive(DebugMode);

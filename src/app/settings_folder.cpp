@@ -1,28 +1,21 @@
 #include "app/settings_folder.h"
 
-#include <pelmar_version.h>
+#include "core/settings_folder.h"
 
 #include <QDir>
+#include <QFile>
 
-namespace {
-
-QString AppDataFolder()
-{
-#if defined(Q_OS_WIN)
-    return qEnvironmentVariable("APPDATA");
-#elif defined(Q_OS_MACOS)
-    return QDir::homePath() + QStringLiteral("/Library/Application Support");
-#else
-    QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
-    return xdg.isEmpty() ? QDir::homePath() + QStringLiteral("/.config") : xdg;
-#endif
-}
-
-} // namespace
+#include <filesystem>
 
 QString BuildSettingsPath()
 {
-    const QString sep = QStringLiteral("/");
-    return QDir::cleanPath(AppDataFolder()) + sep + QStringLiteral(PELMAR_COMPANY_NAME) + sep +
-           QStringLiteral(PELMAR_PRODUCT_NAME) + sep;
+    const std::filesystem::path folder = SettingsFolderPath();
+    if (folder.empty())
+        return QString(); // no home at all: the current folder
+#ifdef Q_OS_WIN
+    const QString text = QString::fromStdWString(folder.native());
+#else
+    const QString text = QFile::decodeName(QByteArray::fromStdString(folder.native()));
+#endif
+    return QDir::cleanPath(text) + QStringLiteral("/");
 }

@@ -1,8 +1,8 @@
-// The per-user folder that holds the settings file and the debug log.
+// The settings folder as the window's file names use it.
 #pragma once
 
 #include <QString>
 
-// The roaming application-data folder of the platform, then the company and
-// product of the version information; ends in a separator.
+// The per-user settings folder (core/settings_folder.h) as text ending in a
+// separator; empty when no home can be found (then the current folder).
 QString BuildSettingsPath();

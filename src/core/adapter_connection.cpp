@@ -29,6 +29,24 @@ bool Query(FT_STATUS (*query)(uint32_t), uint32_t index, std::string &out)
 
 std::atomic<int> g_timingUsers{0};
 
+class SystemTimerResolution final : public TimerResolution {
+public:
+#ifdef _WIN32
+    void Request(uint32_t periodMs) override { timeBeginPeriod(periodMs); }
+    void Release(uint32_t periodMs) override { timeEndPeriod(periodMs); }
+#else
+    // Sleeps are already as fine as the kernel's timers here.
+    void Request(uint32_t) override {}
+    void Release(uint32_t) override {}
+#endif
+};
+
+SystemTimerResolution g_systemTimerResolution;
+std::atomic<TimerResolution *> g_timerResolution{&g_systemTimerResolution};
+
+// The period the break and mark-after-break sleeps need.
+constexpr uint32_t OutputTimerPeriodMs = 1;
+
 } // namespace
 
 bool IsProDescription(std::string_view description)
@@ -123,18 +141,17 @@ void CloseAdapter(uint8_t kind)
 
 void BeginOutputTiming()
 {
-    if (g_timingUsers.fetch_add(1) == 0) {
-#ifdef _WIN32
-        timeBeginPeriod(1);
-#endif
-    }
+    if (g_timingUsers.fetch_add(1) == 0)
+        g_timerResolution.load()->Request(OutputTimerPeriodMs);
 }
 
 void EndOutputTiming()
 {
-    if (g_timingUsers.fetch_sub(1) == 1) {
-#ifdef _WIN32
-        timeEndPeriod(1);
-#endif
-    }
+    if (g_timingUsers.fetch_sub(1) == 1)
+        g_timerResolution.load()->Release(OutputTimerPeriodMs);
+}
+
+void SetTimerResolution(TimerResolution *calls)
+{
+    g_timerResolution.store(calls ? calls : &g_systemTimerResolution);
 }

@@ -58,3 +58,14 @@ void CloseAdapter(uint8_t kind);
 // break and mark sleeps last about 1 ms on Windows too. Nested calls count.
 void BeginOutputTiming();
 void EndOutputTiming();
+
+// The system's timer-resolution calls behind them: timeBeginPeriod and
+// timeEndPeriod on Windows, nothing elsewhere. Tests put a recorder in.
+class TimerResolution {
+public:
+    virtual ~TimerResolution() = default;
+    virtual void Request(uint32_t periodMs) = 0;
+    virtual void Release(uint32_t periodMs) = 0;
+};
+// nullptr: the system's calls. Not owned; set while no output runs.
+void SetTimerResolution(TimerResolution *calls);

@@ -356,6 +356,16 @@ bool ReplaceWith(const fs::path &source, const fs::path &target, std::string &re
 
 void SyncFolder(const fs::path &) {}
 
+// Copies source over copy. Not std::filesystem::copy_file: mingw-w64's
+// libstdc++ refuses to overwrite an existing copy there.
+bool KeepCopy(const fs::path &source, const fs::path &copy, std::string &reason)
+{
+    if (CopyFileW(source.c_str(), copy.c_str(), FALSE))
+        return true;
+    reason = LastErrorText();
+    return false;
+}
+
 #else
 
 std::string ErrnoText(int error)
@@ -414,6 +424,16 @@ void SyncFolder(const fs::path &folder)
         (void)::fsync(fd);
         ::close(fd);
     }
+}
+
+// Copies source over copy.
+bool KeepCopy(const fs::path &source, const fs::path &copy, std::string &reason)
+{
+    std::error_code ec;
+    fs::copy_file(source, copy, fs::copy_options::overwrite_existing, ec);
+    if (ec)
+        reason = ec.message();
+    return !ec;
 }
 
 #endif
@@ -500,13 +520,11 @@ SettingsResult WriteSettingsFile(const fs::path &path, const SettingsValues &val
     if (keepBrokenCopy && fs::exists(path, ec)) {
         fs::path backup = path;
         backup += ".bak";
-        fs::copy_file(path, backup, fs::copy_options::overwrite_existing, ec);
-        if (ec) {
+        if (!KeepCopy(path, backup, reason)) {
             std::error_code ignored;
             fs::remove(temp, ignored);
             return {false, "Could not keep the unreadable settings file " + Quoted(path) + " as " +
-                               Quoted(backup) + ": " + ec.message() +
-                               ". The file was not replaced."};
+                               Quoted(backup) + ": " + reason + ". The file was not replaced."};
         }
     }
 

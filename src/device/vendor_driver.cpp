@@ -41,9 +41,27 @@ constexpr uint32_t TransferTimeoutMs = 500;
 #ifdef _WIN32
 using LibraryHandle = HMODULE;
 
+// The name as the wide text the loader takes; names are UTF-8.
+std::wstring WideName(const char *name)
+{
+    const int size = MultiByteToWideChar(CP_UTF8, 0, name, -1, nullptr, 0);
+    if (size <= 0)
+        return {};
+    std::wstring wide(static_cast<size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, name, -1, wide.data(), size);
+    wide.resize(static_cast<size_t>(size - 1));
+    return wide;
+}
+
 LibraryHandle OpenLibrary(const char *name, std::string *error)
 {
-    HMODULE module = LoadLibraryA(name);
+    // Only the program's own folder and the system folder: never the current
+    // folder (a DLL planted beside a document the operator opens) nor PATH.
+    const std::wstring wide = WideName(name);
+    HMODULE module = wide.empty() ? nullptr
+                                  : LoadLibraryExW(wide.c_str(), nullptr,
+                                                   LOAD_LIBRARY_SEARCH_APPLICATION_DIR |
+                                                       LOAD_LIBRARY_SEARCH_SYSTEM32);
     if (!module && error)
         *error = std::string(name) + ": not loaded (error " + std::to_string(GetLastError()) + ")";
     return module;

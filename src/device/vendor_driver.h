@@ -14,6 +14,7 @@ extern const char *const VendorLibraryName;
 
 // The driver over the library of that name (VendorLibraryName by default),
 // or nullptr when the library or any of its eight calls is missing; whyNot
-// then says which.
+// then says which. On Windows a bare name is looked for only in the
+// program's folder and the system folder, never in the current folder.
 std::unique_ptr<FtdiDriver> LoadVendorDriver(const char *library = nullptr,
                                              std::string *whyNot = nullptr);

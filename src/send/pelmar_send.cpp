@@ -12,8 +12,6 @@
 #include <string_view>
 #include <vector>
 
-#include <unistd.h>
-
 #if __has_include("device/system_driver.h")
 #include "device/system_driver.h"
 #define PELMAR_SEND_HAS_SYSTEM_DRIVER 1
@@ -37,15 +35,13 @@ int main(int argc, char **argv)
         return seOk;
     }
 
-    SendIo io{std::cout, std::cerr, STDIN_FILENO};
+    SendIo io{std::cout, std::cerr, 0}; // standard input's descriptor
     std::unique_ptr<FtdiDriver> real;
 #ifdef PELMAR_SEND_HAS_SYSTEM_DRIVER
     std::string which;
     real = MakeSystemDriver(&which);
-    if (real)
-        io.driverName = which;
-    else if (!which.empty())
-        io.driverName = "none (" + which + ")";
+    if (!which.empty())
+        io.driverName = which; // without a driver: "no driver (why)"
 #endif
     std::unique_ptr<VirtualDriver> withVirtual;
     FtdiDriver *driver = real.get();
@@ -60,7 +56,11 @@ int main(int argc, char **argv)
     StopRequest stop;
     StopSignals signals(stop);
     if (!signals.Installed()) {
+#ifdef _WIN32
+        std::cerr << "pelmar-send: cannot handle Ctrl+C and the console's close" << std::endl;
+#else
         std::cerr << "pelmar-send: cannot handle SIGINT and SIGTERM" << std::endl;
+#endif
         return seSystem;
     }
     return RunSend(options, driver, stop, io);

@@ -146,7 +146,7 @@ ParsedArguments ParseArguments(const std::vector<std::string_view> &args)
         }
         const bool isFlag = name == "--help" || name == "-h" || name == "--version" ||
                             name == "--list" || name == "--virtual-adapters" || name == "--stdin" ||
-                            name == "--no-reopen";
+                            name == "--no-reopen" || name == "--status";
         if (!isFlag)
             return fail("unknown option " + Quoted(name));
         if (inlineValue)
@@ -161,6 +161,8 @@ ParsedArguments ParseArguments(const std::vector<std::string_view> &args)
         }
         if (name == "--list") {
             list = true;
+        } else if (name == "--status") {
+            o.status = true;
         } else if (name == "--no-reopen") {
             o.reopen = false;
         } else if (name == "--virtual-adapters") {
@@ -215,6 +217,9 @@ Options:
                          Empty lines and lines starting with # are skipped;
                          a bad line is reported and skipped. At the end of
                          the input the last levels stay on.
+  --status               print the output status on standard error once a
+                         second: state, adapter, rate, slots, line timing,
+                         failures and warnings (as the window's status bar)
   --no-reopen            end at the first streak of failing frames (exit
                          status 8) instead of closing an adapter that
                          stopped answering and opening it again when it is

@@ -37,6 +37,7 @@ struct SendOptions {
     std::vector<LevelAssignment> levels;
     bool readStdin = false;
     bool reopen = true; // a lost adapter is opened again when it is back
+    bool status = false; // the output status on standard error once a second
     double durationSeconds = 0; // 0: until stopped
     bool operator==(const SendOptions &) const = default;
 };

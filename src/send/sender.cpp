@@ -12,13 +12,23 @@
 #include <cerrno>
 #include <cstring>
 #include <iomanip>
+#include <memory>
 #include <mutex>
 #include <ostream>
 #include <sstream>
 #include <thread>
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <io.h>
+#include <system_error>
+#include <windows.h>
+#else
 #include <poll.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -108,89 +118,63 @@ private:
     FtdiDriver *previous_;
 };
 
-// Reads level lines from a file descriptor on its own thread and writes
-// them into the live frame; ends when it is destroyed.
-class LevelReader {
+// Splits what the input brings into lines and writes each line's levels
+// into the live frame, until it is closed; reading thread, Close any thread.
+class LineInput {
 public:
     static constexpr size_t MaxLine = 65536;
 
-    LevelReader(int fd, SendConsole &console) : fd_(fd), console_(console)
-    {
-        if (!done_.Valid()) {
-            console_.Error("cannot watch standard input: no pipe");
-            failed_ = true;
-            return;
-        }
-        thread_ = std::thread([this] { Run(); });
-    }
-    ~LevelReader() { Finish(); }
-    // Ends the reading; no level changes after it returns.
-    void Finish()
-    {
-        done_.Request();
-        if (thread_.joinable())
-            thread_.join();
-    }
-    LevelReader(const LevelReader &) = delete;
-    LevelReader &operator=(const LevelReader &) = delete;
+    explicit LineInput(SendConsole &console) : console_(console) {}
 
-    // Lines rejected and whether reading failed; any thread.
+    // False once closed: nothing more is applied or said.
+    bool Feed(const char *bytes, size_t n)
+    {
+        std::lock_guard lock(gate_);
+        if (closed_)
+            return false;
+        for (size_t i = 0; i < n; ++i) {
+            if (bytes[i] != '\n') {
+                if (pending_.size() < MaxLine)
+                    pending_.push_back(bytes[i]);
+                else
+                    overlong_ = true;
+                continue;
+            }
+            if (overlong_) {
+                ++lineNumber_;
+                Reject("longer than " + std::to_string(MaxLine) + " characters");
+            } else {
+                Line(pending_);
+            }
+            pending_.clear();
+            overlong_ = false;
+        }
+        return true;
+    }
+    // End of input: the last levels stay on.
+    void End()
+    {
+        std::lock_guard lock(gate_);
+        if (!closed_ && !pending_.empty() && !overlong_)
+            Line(pending_);
+    }
+    void Fail(const std::string &error)
+    {
+        std::lock_guard lock(gate_);
+        failed_ = true;
+        if (!closed_)
+            console_.Error(error);
+    }
+    // No level change and no message after it returns.
+    void Close()
+    {
+        std::lock_guard lock(gate_);
+        closed_ = true;
+    }
     int Rejected() const { return rejected_.load(); }
     bool Failed() const { return failed_.load(); }
 
 private:
-    void Run()
-    {
-        std::string pending;
-        bool overlong = false;
-        char buffer[4096];
-        while (true) {
-            pollfd fds[2] = {{fd_, POLLIN, 0}, {done_.ReadFd(), POLLIN, 0}};
-            if (poll(fds, 2, -1) < 0) {
-                if (errno == EINTR)
-                    continue;
-                Fail(std::string("cannot wait for standard input: ") + std::strerror(errno));
-                return;
-            }
-            if (fds[1].revents)
-                return;
-            if (fds[0].revents & POLLNVAL) {
-                Fail("standard input is not open");
-                return;
-            }
-            if (!fds[0].revents)
-                continue;
-            ssize_t n = read(fd_, buffer, sizeof buffer);
-            if (n < 0) {
-                if (errno == EINTR || errno == EAGAIN)
-                    continue;
-                Fail(std::string("cannot read standard input: ") + std::strerror(errno));
-                return;
-            }
-            if (n == 0) { // end of input: the last levels stay on
-                if (!pending.empty() && !overlong)
-                    Line(pending);
-                return;
-            }
-            for (ssize_t i = 0; i < n; ++i) {
-                if (buffer[i] != '\n') {
-                    if (pending.size() < MaxLine)
-                        pending.push_back(buffer[i]);
-                    else
-                        overlong = true;
-                    continue;
-                }
-                if (overlong) {
-                    ++lineNumber_;
-                    Reject("longer than " + std::to_string(MaxLine) + " characters");
-                } else {
-                    Line(pending);
-                }
-                pending.clear();
-                overlong = false;
-            }
-        }
-    }
     void Line(std::string_view text)
     {
         ++lineNumber_;
@@ -211,20 +195,129 @@ private:
         console_.Error("standard input line " + std::to_string(lineNumber_) + ": " + error +
                        " (line skipped)");
     }
-    void Fail(const std::string &error)
-    {
-        failed_ = true;
-        console_.Error(error);
-    }
 
-    const int fd_;
     SendConsole &console_;
-    StopRequest done_;
+    std::mutex gate_;
+    bool closed_ = false; // under gate_
+    std::string pending_;
+    bool overlong_ = false;
     std::vector<LevelAssignment> levels_;
     int lineNumber_ = 0;
     std::atomic<int> rejected_{0};
     std::atomic<bool> failed_{false};
+};
+
+// Reads level lines from a file descriptor on its own thread and writes
+// them into the live frame; ends when it is destroyed.
+class LevelReader {
+public:
+    LevelReader(int fd, SendConsole &console)
+        : input_(std::make_shared<LineInput>(console))
+#ifndef _WIN32
+        , fd_(fd)
+#endif
+    {
+#ifdef _WIN32
+        // A read on a pipe or the console cannot be cut short here, so the
+        // thread is let go: once closed, the input applies and says nothing
+        // more, and the thread ends with the input or the process.
+        const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+        if (handle == INVALID_HANDLE_VALUE) {
+            input_->Fail("standard input is not open");
+            return;
+        }
+        std::thread([input = input_, handle] { ReadAll(*input, handle); }).detach();
+#else
+        if (!done_.Valid()) {
+            input_->Fail("cannot watch standard input: no pipe");
+            return;
+        }
+        thread_ = std::thread([this] { Run(); });
+#endif
+    }
+    ~LevelReader() { Finish(); }
+    // Ends the reading; no level changes after it returns.
+    void Finish()
+    {
+        input_->Close();
+#ifndef _WIN32
+        done_.Request();
+        if (thread_.joinable())
+            thread_.join();
+#endif
+    }
+    LevelReader(const LevelReader &) = delete;
+    LevelReader &operator=(const LevelReader &) = delete;
+
+    // Lines rejected and whether reading failed; any thread.
+    int Rejected() const { return input_->Rejected(); }
+    bool Failed() const { return input_->Failed(); }
+
+private:
+#ifdef _WIN32
+    static void ReadAll(LineInput &input, HANDLE handle)
+    {
+        char buffer[4096];
+        for (;;) {
+            DWORD n = 0;
+            if (!ReadFile(handle, buffer, sizeof buffer, &n, nullptr)) {
+                const DWORD error = GetLastError();
+                if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF)
+                    break; // the writer has gone: end of input
+                input.Fail("cannot read standard input: " +
+                           std::system_category().message(static_cast<int>(error)));
+                return;
+            }
+            if (n == 0) // end of a file, or Ctrl+Z on the console
+                break;
+            if (!input.Feed(buffer, n))
+                return;
+        }
+        input.End();
+    }
+#else
+    void Run()
+    {
+        char buffer[4096];
+        while (true) {
+            pollfd fds[2] = {{fd_, POLLIN, 0}, {done_.ReadFd(), POLLIN, 0}};
+            if (poll(fds, 2, -1) < 0) {
+                if (errno == EINTR)
+                    continue;
+                input_->Fail(std::string("cannot wait for standard input: ") +
+                             std::strerror(errno));
+                return;
+            }
+            if (fds[1].revents)
+                return;
+            if (fds[0].revents & POLLNVAL) {
+                input_->Fail("standard input is not open");
+                return;
+            }
+            if (!fds[0].revents)
+                continue;
+            ssize_t n = read(fd_, buffer, sizeof buffer);
+            if (n < 0) {
+                if (errno == EINTR || errno == EAGAIN)
+                    continue;
+                input_->Fail(std::string("cannot read standard input: ") + std::strerror(errno));
+                return;
+            }
+            if (n == 0) {
+                input_->End();
+                return;
+            }
+            input_->Feed(buffer, static_cast<size_t>(n));
+        }
+    }
+#endif
+
+    std::shared_ptr<LineInput> input_;
+#ifndef _WIN32
+    const int fd_;
+    StopRequest done_;
     std::thread thread_;
+#endif
 };
 
 std::string Quoted(std::string_view text)
@@ -280,6 +373,23 @@ std::string WhereToLook(FtdiDriver *driver)
     return driver ? " (pelmar-send --list shows the adapters)"
                   : " (no FTDI driver library was found; --virtual-adapters adds the virtual "
                     "adapters)";
+}
+
+// Waits as StopRequest::WaitUntil does, with the output status on standard
+// error once a second.
+void WaitPrintingStatus(const OutputSession &output, uint8_t kind, const StopRequest &stop,
+                        std::optional<Clock::time_point> deadline, SendConsole &console)
+{
+    FrameRateMeter meter;
+    meter.Sample(Clock::now(), output.FramesSent());
+    for (auto next = Clock::now() + std::chrono::seconds(1);; next += std::chrono::seconds(1)) {
+        const bool last = deadline && *deadline <= next;
+        if (stop.WaitUntil(last ? deadline : next) || last)
+            return;
+        meter.Sample(Clock::now(), output.FramesSent());
+        console.Error("status: " + StatusLine(DescribeOutput(output, meter.FramesPerSecond(), false,
+                                                             CurrentOutputSettings(kind))));
+    }
 }
 
 } // namespace
@@ -422,7 +532,10 @@ int RunSend(const SendOptions &options, FtdiDriver *driver, const StopRequest &s
         if (options.durationSeconds > 0)
             deadline = started + std::chrono::duration_cast<Clock::duration>(
                                      std::chrono::duration<double>(options.durationSeconds));
-        stop.WaitUntil(deadline);
+        if (options.status)
+            WaitPrintingStatus(output, kind, stop, deadline, console);
+        else
+            stop.WaitUntil(deadline);
         if (reader) {
             reader->Finish(); // no level changes during the close
             rejectedLines = reader->Rejected();

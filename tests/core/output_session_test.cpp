@@ -149,6 +149,55 @@ TEST_F(RecordedSession, AFailingAdapterIsReportedOncePerStreakAndEachOpenStartsA
     EXPECT_EQ(Reports().size(), afterClose + 1);
 }
 
+// Records the timer-resolution calls, each with the driver call made last
+// before it; installed while it lives.
+class TimerRecorder : public TimerResolution {
+public:
+    explicit TimerRecorder(const RecordingDriver &driver) : driver_(driver)
+    {
+        SetTimerResolution(this);
+    }
+    ~TimerRecorder() override { SetTimerResolution(nullptr); }
+    void Request(uint32_t periodMs) override { Note("request " + std::to_string(periodMs)); }
+    void Release(uint32_t periodMs) override { Note("release " + std::to_string(periodMs)); }
+    std::vector<std::string> events;
+
+private:
+    void Note(const std::string &what)
+    {
+        const auto names = driver_.CallNames();
+        events.push_back(what + " after " + (names.empty() ? "nothing" : names.back()));
+    }
+    const RecordingDriver &driver_;
+};
+
+// Asked for once the line is set up, before the output thread's first
+// frame; given back once the adapter is closed. A failed open asks nothing.
+TEST_F(RecordedSession, TheOneMillisecondTimerIsHeldFromTheLineSetUpToTheClose)
+{
+    FrameDelay = MinFrameDelay;
+    TimerRecorder timer(driver);
+    const AdapterRow row{"FT232R USB UART", "A1"};
+    driver.FailNext("FT_OpenEx", 2);
+    EXPECT_EQ(session.Open(row, itDMXOpen), 2u);
+    EXPECT_TRUE(timer.events.empty());
+
+    ASSERT_EQ(session.Open(row, itDMXOpen), ftd::Ok);
+    ASSERT_TRUE(WaitForFrames(2));
+    EXPECT_EQ(timer.events,
+              std::vector<std::string>{"request 1 after FT_SetDataCharacteristics"});
+    ASSERT_EQ(session.Open({"DMX USB PRO", "PRO1"}, itDMXPro), ftd::Ok); // closes the first
+    ASSERT_TRUE(WaitForFrames(2));
+    session.Close();
+    session.Close(); // nothing more to give back
+    EXPECT_EQ(timer.events, (std::vector<std::string>{
+                                "request 1 after FT_SetDataCharacteristics",
+                                "release 1 after FT_Close",
+                                "request 1 after FT_SetDataCharacteristics",
+                                "release 1 after FT_Close",
+                            }));
+}
+
 AdapterRow RowOf(const VirtualAdapter &a) { return {a.Description(), a.Serial()}; }
 
 TEST_F(VirtualSession, PulledOutWhileSendingThenPluggedBackResumesByItself)

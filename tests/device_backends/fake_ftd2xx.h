@@ -1,6 +1,8 @@
-// A stand-in for the vendor driver library, built as a loadable module: it
-// exports the eight driver calls, remembers the last one with its
-// arguments, and answers with a status the test sets.
+// A stand-in for the vendor driver library, built as a loadable module (on
+// Windows as FTD2XX.DLL beside the test program): it exports the driver
+// calls Pelmar uses, remembers the last one with its arguments, answers with
+// a status the test sets, and journals every call to the file that
+// FAKE_FTD2XX_JOURNAL names, when set.
 #pragma once
 
 #include <cstdint>

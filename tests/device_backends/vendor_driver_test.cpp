@@ -4,21 +4,74 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
+
 namespace {
 
-uintptr_t U(const void *p) { return reinterpret_cast<uintptr_t>(p); }
+namespace fs = std::filesystem;
+
+uintptr_t U(const void *p)
+{
+    return reinterpret_cast<uintptr_t>(p);
+}
+
+#ifdef _WIN32
+// Found by its own name in the test program's folder, as the real library is
+// found beside the program.
+constexpr const char *StandIn = nullptr;
+constexpr const char *AbsentLibrary = "pelmar-absent-ftd2xx.dll";
+using Module = HMODULE;
+
+// The stand-in as already loaded, without a reference of our own.
+Module LoadedStandIn()
+{
+    return GetModuleHandleW(L"FTD2XX.DLL");
+}
+void ReleaseModule(Module) {}
+template <typename Fn> Fn Export(Module module, const char *name)
+{
+    return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+}
+
+fs::path ProgramFolder()
+{
+    wchar_t path[MAX_PATH];
+    const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    return fs::path(std::wstring(path, n)).parent_path();
+}
+#else
+constexpr const char *StandIn = FAKE_FTD2XX;
+constexpr const char *AbsentLibrary = "libpelmar-absent-ftd2xx.so";
+using Module = void *;
+
+Module LoadedStandIn()
+{
+    return dlopen(FAKE_FTD2XX, RTLD_NOW | RTLD_NOLOAD);
+}
+void ReleaseModule(Module module)
+{
+    dlclose(module);
+}
+template <typename Fn> Fn Export(Module module, const char *name)
+{
+    return reinterpret_cast<Fn>(dlsym(module, name));
+}
+#endif
 
 TEST(VendorDriverLoad, AbsentLibraryGivesNoDriverAndSaysWhy)
 {
     std::string why;
-    EXPECT_EQ(LoadVendorDriver("libpelmar-absent-ftd2xx.so", &why), nullptr);
-    EXPECT_NE(why.find("libpelmar-absent-ftd2xx.so"), std::string::npos) << why;
+    EXPECT_EQ(LoadVendorDriver(AbsentLibrary, &why), nullptr);
+    EXPECT_NE(why.find(AbsentLibrary), std::string::npos) << why;
 }
 
 TEST(VendorDriverLoad, LibraryLackingOneCallGivesNoDriver)
@@ -28,6 +81,82 @@ TEST(VendorDriverLoad, LibraryLackingOneCallGivesNoDriver)
     EXPECT_NE(why.find("no FT_SetBreakOff"), std::string::npos) << why;
 }
 
+#ifdef _WIN32
+// The program's choice at start-up takes FTD2XX.DLL from the program's folder.
+TEST(VendorDriverLoad, SystemDriverIsTheVendorLibraryBesideTheProgram)
+{
+    std::string which;
+    const auto driver = MakeSystemDriver(&which);
+    EXPECT_NE(driver, nullptr);
+    EXPECT_EQ(which, "vendor driver library");
+    wchar_t path[MAX_PATH];
+    const DWORD n = GetModuleFileNameW(LoadedStandIn(), path, MAX_PATH);
+    EXPECT_EQ(fs::path(std::wstring(path, n)).parent_path(), ProgramFolder());
+}
+
+// A copy of the stand-in under another name in a folder of the test's own;
+// removed again at the end.
+class PlantedCopy {
+public:
+    PlantedCopy(const fs::path &folder, const wchar_t *name) : file_(folder / name)
+    {
+        std::error_code ec;
+        fs::copy_file(ProgramFolder() / L"FTD2XX.DLL", file_, ec);
+        placed_ = !ec;
+    }
+    ~PlantedCopy()
+    {
+        std::error_code ignored;
+        fs::remove(file_, ignored);
+    }
+    PlantedCopy(const PlantedCopy &) = delete;
+    PlantedCopy &operator=(const PlantedCopy &) = delete;
+    bool Placed() const { return placed_; }
+
+private:
+    fs::path file_;
+    bool placed_ = false;
+};
+
+// A library left in the current folder (beside a document the operator
+// opens) is not loaded, though the system's default search would take it.
+TEST(VendorDriverLoad, LibraryInTheCurrentFolderIsNotLoaded)
+{
+    const fs::path folder = fs::temp_directory_path() / L"pelmar-planted-\u00e9";
+    fs::create_directories(folder);
+    const fs::path before = fs::current_path();
+    {
+        PlantedCopy planted(folder, L"planted_ftd2xx.dll");
+        ASSERT_TRUE(planted.Placed());
+        fs::current_path(folder);
+        HMODULE byDefaultSearch = LoadLibraryW(L"planted_ftd2xx.dll");
+        EXPECT_NE(byDefaultSearch, nullptr) << "the planted library should be reachable at all";
+        if (byDefaultSearch)
+            FreeLibrary(byDefaultSearch);
+
+        std::string why;
+        EXPECT_EQ(LoadVendorDriver("planted_ftd2xx.dll", &why), nullptr);
+        EXPECT_NE(why.find("planted_ftd2xx.dll: not loaded"), std::string::npos) << why;
+        EXPECT_EQ(GetModuleHandleW(L"planted_ftd2xx.dll"), nullptr);
+        fs::current_path(before);
+    }
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+}
+
+// The system folder is searched as well, where a driver installer puts it.
+TEST(VendorDriverLoad, LibraryInTheSystemFolderIsFoundByName)
+{
+    wchar_t system[MAX_PATH];
+    const UINT n = GetSystemDirectoryW(system, MAX_PATH);
+    ASSERT_GT(n, 0u);
+    PlantedCopy installed(fs::path(std::wstring(system, n)), L"pelmar_test_ftd2xx.dll");
+    if (!installed.Placed())
+        GTEST_SKIP() << "the system folder cannot be written here";
+    std::string why;
+    EXPECT_NE(LoadVendorDriver("pelmar_test_ftd2xx.dll", &why), nullptr) << why;
+}
+#else
 TEST(VendorDriverLoad, SystemDriverFallsBackToLibftdiWithoutTheVendorLibrary)
 {
     if (LoadVendorDriver())
@@ -42,28 +171,29 @@ TEST(VendorDriverLoad, SystemDriverFallsBackToLibftdiWithoutTheVendorLibrary)
     EXPECT_FALSE(which.empty());
 #endif
 }
+#endif
 
 class VendorForwarding : public ::testing::Test {
 protected:
     void SetUp() override
     {
         std::string why;
-        driver = LoadVendorDriver(FAKE_FTD2XX, &why);
+        driver = LoadVendorDriver(StandIn, &why);
         ASSERT_NE(driver, nullptr) << why;
         // The same module, to reach its record of the last call.
-        module = dlopen(FAKE_FTD2XX, RTLD_NOW | RTLD_NOLOAD);
+        module = LoadedStandIn();
         ASSERT_NE(module, nullptr);
-        lastCall = reinterpret_cast<FakeLastCallFn>(dlsym(module, "fake_last_call"));
-        setStatus = reinterpret_cast<FakeSetStatusFn>(dlsym(module, "fake_set_status"));
+        lastCall = Export<FakeLastCallFn>(module, "fake_last_call");
+        setStatus = Export<FakeSetStatusFn>(module, "fake_set_status");
         ASSERT_TRUE(lastCall && setStatus);
     }
     void TearDown() override
     {
         if (module)
-            dlclose(module);
+            ReleaseModule(module);
     }
     std::unique_ptr<FtdiDriver> driver;
-    void *module = nullptr;
+    Module module = nullptr;
     FakeLastCallFn lastCall = nullptr;
     FakeSetStatusFn setStatus = nullptr;
 };
@@ -99,12 +229,13 @@ TEST_F(VendorForwarding, EachCallReachesTheLibraryWithItsArgumentsAndBringsBackI
          },
          {U(wanted), 2, U(&opened)}},
         {"FT_Close", [&](FtdiDriver &d) { return d.Close(h); }, {U(h)}},
-        {"FT_Write", [&](FtdiDriver &d) { return d.Write(h, bytes, 4, &written); },
+        {"FT_Write",
+         [&](FtdiDriver &d) { return d.Write(h, bytes, 4, &written); },
          {U(h), U(bytes), 4, U(&written)}},
-        {"FT_SetBaudRate", [&](FtdiDriver &d) { return d.SetBaudRate(h, 250000); },
-         {U(h), 250000}},
+        {"FT_SetBaudRate", [&](FtdiDriver &d) { return d.SetBaudRate(h, 250000); }, {U(h), 250000}},
         {"FT_SetDataCharacteristics",
-         [&](FtdiDriver &d) { return d.SetDataCharacteristics(h, 8, 2, 0); }, {U(h), 8, 2, 0}},
+         [&](FtdiDriver &d) { return d.SetDataCharacteristics(h, 8, 2, 0); },
+         {U(h), 8, 2, 0}},
         {"FT_SetBreakOn", [&](FtdiDriver &d) { return d.SetBreakOn(h); }, {U(h)}},
         {"FT_SetBreakOff", [&](FtdiDriver &d) { return d.SetBreakOff(h); }, {U(h)}},
     };
@@ -123,6 +254,19 @@ TEST_F(VendorForwarding, EachCallReachesTheLibraryWithItsArgumentsAndBringsBackI
     EXPECT_STREQ(text, FakeSerial);
     EXPECT_EQ(opened, reinterpret_cast<FT_HANDLE>(FakeHandle));
     EXPECT_EQ(written, 3u);
+}
+
+// A good open also bounds the adapter's transfers, where the library can.
+TEST_F(VendorForwarding, AGoodOpenSetsTheTransferTimeouts)
+{
+    setStatus(ftd::Ok);
+    char serial[] = "FAKE0001";
+    FT_HANDLE opened = nullptr;
+    ASSERT_EQ(driver->OpenEx(serial, ftd::OpenBySerialNumber, &opened), ftd::Ok);
+    const FakeVendorCall &seen = *lastCall();
+    EXPECT_STREQ(seen.name, "FT_SetTimeouts");
+    EXPECT_EQ(std::vector<uintptr_t>(seen.args, seen.args + 3),
+              (std::vector<uintptr_t>{FakeHandle, 500, 500}));
 }
 
 } // namespace

@@ -11,7 +11,13 @@
 #include <sstream>
 #include <thread>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 using namespace std::chrono_literals;
 
@@ -137,28 +143,77 @@ TEST_F(Sender, TheFirstFrameGoesAtOnce)
     ExpectSentFrames(1);
 }
 
+#ifdef _WIN32
+// The console's events, as the system hands them to the handler on a
+// thread of its own. A close holds the process until the run is over.
+struct StopEvent {
+    const char *name;
+    unsigned long event;
+};
+const StopEvent StopEvents[] = {{"Ctrl+C", CTRL_C_EVENT}, {"console closed", CTRL_CLOSE_EVENT}};
+
+TEST(ConsoleControl, ASecondCtrlCEndsTheProcessAsUsualAndNothingIsTakenWithoutARun)
+{
+    EXPECT_FALSE(HandleConsoleControl(CTRL_C_EVENT)); // no run: the system's own handling
+    StopRequest stop;
+    StopSignals signals(stop);
+    ASSERT_TRUE(signals.Installed());
+    EXPECT_TRUE(HandleConsoleControl(CTRL_BREAK_EVENT));
+    EXPECT_TRUE(stop.Requested());
+    EXPECT_FALSE(HandleConsoleControl(CTRL_C_EVENT));
+}
+#else
+struct StopEvent {
+    const char *name;
+    int signal;
+};
+const StopEvent StopEvents[] = {{"SIGINT", SIGINT}, {"SIGTERM", SIGTERM}};
+#endif
+
 TEST_F(Sender, ASignalEndsTheRunWithTheWindowsClosingSteps)
 {
     struct Row {
         const char *serial;
-        int signal;
+        StopEvent stopEvent;
         bool pro;
     };
-    for (const Row row : {Row{"PLMV0001", SIGINT, false}, Row{"PLMV0002", SIGTERM, true}}) {
-        SCOPED_TRACE(row.serial);
+    for (const Row row :
+         {Row{"PLMV0001", StopEvents[0], false}, Row{"PLMV0002", StopEvents[1], true}}) {
+        SCOPED_TRACE(row.stopEvent.name);
         VirtualDriver fresh;
         out.str("");
         StopRequest interrupt;
-        StopSignals signals(interrupt);
-        ASSERT_TRUE(signals.Installed());
         VirtualAdapter &adapter = row.pro ? fresh.ProAdapter() : fresh.OpenAdapter();
         int status = -1;
-        std::thread run([&] {
-            status = RunSend(Options({"--serial", row.serial}), &fresh, interrupt, io);
-        });
-        const bool framesCame = adapter.WaitForFrames(3, 10s);
-        std::raise(row.signal); // from another thread than the run's, as a signal comes
-        run.join();
+        bool framesCame = false;
+#ifdef _WIN32
+        std::thread console;
+        bool heldUntilTheRunWasOver = false;
+#endif
+        {
+            StopSignals signals(interrupt);
+            ASSERT_TRUE(signals.Installed());
+            std::thread run([&] {
+                status = RunSend(Options({"--serial", row.serial}), &fresh, interrupt, io);
+            });
+            framesCame = adapter.WaitForFrames(3, 10s);
+#ifdef _WIN32
+            console = std::thread([&] {
+                EXPECT_TRUE(HandleConsoleControl(row.stopEvent.event));
+                // Ctrl+C returns at once; a close only once the run is over.
+                heldUntilTheRunWasOver = !adapter.Stats().open;
+            });
+#else
+            std::raise(row.stopEvent.signal); // from another thread than the run's
+#endif
+            run.join();
+        }
+#ifdef _WIN32
+        console.join();
+        if (row.stopEvent.event == CTRL_CLOSE_EVENT) {
+            EXPECT_TRUE(heldUntilTheRunWasOver);
+        }
+#endif
         ASSERT_TRUE(framesCame);
 
         EXPECT_EQ(status, seOk);
@@ -247,10 +302,18 @@ TEST_F(Sender, AFailingAdapterIsReportedOncePerStreakAndInTheStatus)
 TEST_F(Sender, LinesOnTheInputChangeTheLevelsAndABadOneIsSkipped)
 {
     int fds[2];
+#ifdef _WIN32
+    ASSERT_EQ(_pipe(fds, 4096, _O_BINARY), 0);
+    const auto write = [](int fd, const char *bytes, size_t n) {
+        return static_cast<long>(_write(fd, bytes, static_cast<unsigned>(n)));
+    };
+    const auto close = _close;
+#else
     ASSERT_EQ(pipe(fds), 0);
+#endif
     io.inputFd = fds[0];
     const std::string input = "2=200\n# a note\n\nbad\n5=55"; // the last line ends with the input
-    ASSERT_EQ(write(fds[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+    ASSERT_EQ(write(fds[1], input.data(), input.size()), static_cast<long>(input.size()));
     close(fds[1]);
     VirtualAdapter &adapter = driver.OpenAdapter();
     auto levelsArrived = [&] {
@@ -323,6 +386,24 @@ TEST_F(Sender, APulledOutAdapterIsOpenedAgainOrWithNoReopenEndsTheRun)
         EXPECT_EQ(adapter.Stats().opens, row.opens);
         EXPECT_EQ(adapter.Stats().closingMessages, row.reopen ? 1u : 0u);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Sender, StatusPrintsTheOutputStatusOnceASecond)
+{
+    EXPECT_EQ(Run({"--serial", "PLMV0002", "--duration", "2.5", "--start-code", "0xCC", "--status"},
+                  &driver),
+              seOk);
+    const std::string text = err.str();
+    size_t lines = 0;
+    for (size_t at = text.find("pelmar-send: status: Sending | DMX USB PRO (PLMV0002), DMX Pro | ");
+         at != std::string::npos; at = text.find("pelmar-send: status: ", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 2u) << text;
+    EXPECT_NE(text.find(" fps | 513 slots | warning: start code 0xCC\n"), std::string::npos) << text;
 }
 
 } // namespace

@@ -1,36 +1,23 @@
 #include "core/settings_file.h"
+#include "settings_helpers.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <random>
-#include <sstream>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadBytes(const fs::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteBytes(const fs::path &path, const std::string &bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    ASSERT_TRUE(out.good()) << path;
-}
 
 // n elements, each inside the one before.
 std::string Nested(int n)
@@ -43,66 +30,11 @@ std::string Nested(int n)
     return s;
 }
 
-std::string Fixture(const char *name)
-{
-    return ReadBytes(fs::path(PELMAR_SETTINGS_FIXTURES) / name);
-}
-
-// The values of fixtures/changed.xml: every one differs from its default.
-SettingsValues ChangedValues()
-{
-    SettingsValues v;
-    v.main = {-8, -1920, 0, 0, false};
-    v.universe = {120, -1600, 420, 0, true};
-    v.chaseIntensity = 200;
-    v.chaseDelay = 45;
-    v.chaseGrouping = 7;
-    v.faderStart = 37;
-    v.displayFormat = 2;
-    v.startChannel = 10;
-    v.endChannel = 250;
-    v.frameDelay = 120;
-    v.startCode = 85;
-    v.limitLength = true;
-    return v;
-}
-
 // Two sets of values are the same when they write the same file.
 void ExpectSameValues(const SettingsValues &actual, const SettingsValues &expected)
 {
     EXPECT_EQ(SettingsFileText(actual), SettingsFileText(expected));
 }
-
-// Sorted names in a folder; none when it is not a folder.
-std::vector<std::string> Listing(const fs::path &folder)
-{
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        names.push_back(it->path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::random_device random;
-        path_ = fs::temp_directory_path() / ("pelmar-settings-" + std::to_string(random()));
-        fs::create_directories(path_);
-    }
-    ~TempFolder()
-    {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    fs::path operator/(const char *name) const { return path_ / name; }
-    std::vector<std::string> Names() const { return Listing(path_); }
-
-private:
-    fs::path path_;
-};
 
 TEST(SettingsFile, WritesTheFourteenLineLayoutByteForByte)
 {
@@ -428,12 +360,22 @@ TEST(SettingsFile, FailedWrites)
         const char *name;
         fs::path file;
         bool keepBrokenCopy;
-        const char *reason;
+        std::string reason;
     };
+    // The system's own words for each failure.
+#ifdef _WIN32
+    const std::string noPath = std::system_category().message(ERROR_PATH_NOT_FOUND);
+    const std::string notFolder = noPath;
+    const std::string isFolder = std::system_category().message(ERROR_ACCESS_DENIED);
+#else
+    const std::string noPath = "No such file or directory";
+    const std::string notFolder = "Not a directory";
+    const std::string isFolder = "Is a directory";
+#endif
     const Row rows[] = {
-        {"missing folder", folder / "missing" / "Settings.xml", false, "No such file or directory"},
-        {"parent is a file", folder / "plain" / "Settings.xml", false, "Not a directory"},
-        {"target is a folder", folder / "taken" / "Settings.xml", false, "Is a directory"},
+        {"missing folder", folder / "missing" / "Settings.xml", false, noPath},
+        {"parent is a file", folder / "plain" / "Settings.xml", false, notFolder},
+        {"target is a folder", folder / "taken" / "Settings.xml", false, isFolder},
         {"backup cannot be made", folder / "kept" / "Settings.xml", true, "was not replaced"},
     };
     for (const Row &row : rows) {
