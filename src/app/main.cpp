@@ -2,6 +2,7 @@
 
 #include "app/message_boxes.h"
 #include "app/settings_folder.h"
+#include "core/output_status.h"
 #include "core/settings_folder.h"
 #include "pages/adapter_group.h"
 #include "pages/chaser_page.h"
@@ -14,10 +15,15 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <pelmar_version.h>
 
 #include <algorithm>
 #include <string>
@@ -47,7 +53,9 @@ TfmMain::TfmMain(const QStringList &arguments, QWidget *parent)
     BuildActions();
     BuildToolBar();
     BuildPages();
-    setFixedSize(ClientSize);
+    BuildOutputView();
+    // The client area keeps its size; the window grows by the status bar.
+    setFixedSize(ClientSize + QSize(0, statusBar()->sizeHint().height()));
 
     FormCreate();
 }
@@ -181,6 +189,8 @@ void TfmMain::FormCreate()
     SettingsFileName = SettingsPath + QStringLiteral("Settings.xml");
     DebugLogFile.SetFileName(SettingsPath + QStringLiteral("debug.log"));
     DebugLogFile.SetActive(DebugMode);
+    Note(QStringLiteral("start-up: ") + QCoreApplication::applicationName() + QLatin1Char(' ') +
+         QStringLiteral(PELMAR_FILE_VERSION) + QStringLiteral(", settings folder ") + SettingsPath);
     SetDefaultSettings();
     LoadSettings();
     tsChaser->SelectGrouping();
@@ -230,7 +240,9 @@ void TfmMain::closeEvent(QCloseEvent *event)
 void TfmMain::FormClose()
 {
     Closed = true;
+    Note(QStringLiteral("shutdown"));
     tsChaser->StopChaseTimer();
+    StatusTimer->stop();
     // No frame begins once this returns (a frame under way is finished), so
     // the closing message below never mixes with one.
     Session.StopFrames();
@@ -309,15 +321,29 @@ bool TfmMain::OutputOpen() const { return Session.IsOpen(); }
 
 void TfmMain::StartOutput(const AdapterRow &adapter)
 {
-    if (Session.Open(adapter, InterfaceType) != ftd::Ok)
+    if (Session.Open(adapter, InterfaceType) != ftd::Ok) {
+        Note(QStringLiteral("open failed: ") + QString::fromLocal8Bit(adapter.description));
         return; // the driver layer has reported it
+    }
+    NotedState = OutputState::Sending;
+    NotedFailures = NotedReopens = 0;
+    NotedStreak = NotedPriority = false;
+    Note(QStringLiteral("opened ") + QString::fromLocal8Bit(adapter.description) +
+         QStringLiteral(" (") + QString::fromLocal8Bit(IdentityText(adapter)) +
+         QStringLiteral("), ") + QString::fromLatin1(KindName(InterfaceType)));
     UpdatePortControls();
     RefreshUniverseView();
 }
 
 void TfmMain::ClosePort()
 {
-    Session.Close();
+    if (Session.IsOpen()) {
+        Session.Close();
+        NoteOutputChanges(); // what happened since the last look
+        Note(QStringLiteral("closed; ") + QString::number(Session.FramesSent()) +
+             QStringLiteral(" frames sent, ") + QString::number(Session.FramesFailed()) +
+             QStringLiteral(" failed"));
+    }
     UpdatePortControls();
 }
 

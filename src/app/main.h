@@ -16,6 +16,8 @@
 #include <cstdint>
 
 class AdapterGroup;
+class OutputStatusBar;
+class QTimer;
 class ChaserPage;
 class FaderPage;
 class QAction;
@@ -79,11 +81,21 @@ private:
     bool OutputOpen() const override;
     void OpenOutput(const AdapterRow &adapter) override { StartOutput(adapter); }
     void CloseOutput() override { ClosePort(); }
+    void AdaptersListed(const std::vector<AdapterRow> &rows) override;
 
     // Output and adapter.
     void ClosePort();
     void UpdatePortControls();
     void StartOutput(const AdapterRow &adapter);
+
+    // What goes out, shown (output_view.cpp).
+    void BuildOutputView();
+    void RefreshOutputView();
+    void MarkPageOnTheLine();
+    void actBlackoutExecute();
+    // A timestamped line in the debug log, with -debug only.
+    void Note(const QString &text);
+    void NoteOutputChanges();
 
     // Tool bar and page control.
     void actUniverseDataExecute();
@@ -120,6 +132,18 @@ private:
     QAction *actDMXOpen = nullptr;
     QAction *actDMXPro = nullptr;
     QActionGroup *InterfaceGroup = nullptr;
+    QAction *actBlackout = nullptr;
+    QToolButton *btBlackout = nullptr;
+
+    // The status bar and what it last showed.
+    OutputStatusBar *StatusLine = nullptr;
+    QTimer *StatusTimer = nullptr;
+    int MarkedPage = -1;
+    OutputState NotedState = OutputState::Closed;
+    uint64_t NotedFailures = 0;
+    uint64_t NotedReopens = 0;
+    bool NotedStreak = false;
+    bool NotedPriority = false;
 
     // The page control and what it holds.
     QTabWidget *PageControl = nullptr;

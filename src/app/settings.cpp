@@ -39,10 +39,14 @@ void TfmMain::LoadSettings()
     const SettingsResult result = ReadSettingsFile(NativePath(SettingsFileName), values);
     if (!result.ok) {
         SettingsFileBroken = true; // kept aside as .bak before the next save
+        Note(QStringLiteral("settings not read: ") + QString::fromStdString(result.errorText));
         PresentMessage(nullptr, QMessageBox::Critical, QString::fromStdString(result.errorText),
                        QMessageBox::Ok, QMessageBox::Ok);
         return;
     }
+    Note(QStringLiteral("settings read from ") + SettingsFileName);
+    for (const std::string &adjusted : values.adjusted)
+        Note(QStringLiteral("settings: ") + QString::fromStdString(adjusted));
     MainFormPos = values.main;
     UniverseFormPos = values.universe;
     // Track bar positions: clamped by the bars, and their change handlers

@@ -20,6 +20,10 @@ int Micros(Clock::duration d)
 // waiting for anyone.
 class StreakReports final : public DeviceReportFilter {
 public:
+    StreakReports(std::atomic<const char *> &label, std::atomic<uint32_t> &status)
+        : label_(label), status_(status)
+    {
+    }
     void BeginFrame()
     {
         failedThisFrame_ = false;
@@ -41,10 +45,14 @@ public:
             return;
         inStreak_ = true;
         streakBegan_ = true;
+        status_.store(status, std::memory_order_relaxed);
+        label_.store(label.data(), std::memory_order_relaxed);
         Forward(label, status);
     }
 
 private:
+    std::atomic<const char *> &label_;
+    std::atomic<uint32_t> &status_;
     bool inStreak_ = false;
     bool failedThisFrame_ = false;
     bool streakBegan_ = false;
@@ -124,6 +132,13 @@ std::string OutputSession::PriorityText() const
     return priorityText_;
 }
 
+std::string OutputSession::LastFailureText() const
+{
+    const char *label = lastFailureLabel_.load(std::memory_order_relaxed);
+    return label ? DeviceErrorText(label, lastFailureStatus_.load(std::memory_order_relaxed))
+                 : std::string();
+}
+
 void OutputSession::ResetCounters()
 {
     framesSent_ = 0;
@@ -150,7 +165,7 @@ void OutputSession::Run(std::stop_token stop)
         std::lock_guard lock(priorityMutex_);
         priorityText_ = std::move(priority.text);
     }
-    StreakReports reports;
+    StreakReports reports(lastFailureLabel_, lastFailureStatus_);
     FramePacer pacer;
     pacer.Start(Clock::now(), FrameDelay, options_.firstFrameAtOnce);
     int failedInRow = 0;

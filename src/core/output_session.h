@@ -88,6 +88,9 @@ public:
     // What the output thread was granted: "real-time priority ..." or why
     // not; empty until the thread has asked.
     std::string PriorityText() const;
+    // The driver's text for the first failure of the last streak ("FT_Write
+    // - General IO error..."); empty before any.
+    std::string LastFailureText() const;
 
 private:
     void Run(std::stop_token stop);
@@ -110,6 +113,9 @@ private:
     std::atomic<bool> lost_{false};
     std::atomic<bool> reopen_{true};
     std::atomic<uint64_t> reopens_{0};
+    // Labels are the driver layer's string literals: a pointer is enough.
+    std::atomic<const char *> lastFailureLabel_{nullptr};
+    std::atomic<uint32_t> lastFailureStatus_{0};
     std::atomic<int> lastSlots_{0};
     std::atomic<int> breakMicros_{0};
     std::atomic<int> markMicros_{0};

@@ -136,7 +136,7 @@ OutputStatusTexts DescribeOutput(const OutputSession &session, double framesPerS
                 ", " + KindName(session.Kind());
     t.rate = OneDecimal(framesPerSecond) + " fps";
     if (const int slots = session.LastSlots(); slots > 0)
-        t.slots = std::to_string(slots) + " slots";
+        t.slotCount = std::to_string(slots) + " slots";
     if (session.Kind() == itDMXOpen && session.BreakMicros() > 0)
         t.timing = "break " + OneDecimal(session.BreakMicros() / 1000.0) + " ms, MAB " +
                    OneDecimal(session.MarkMicros() / 1000.0) + " ms";
@@ -152,7 +152,7 @@ OutputStatusTexts DescribeOutput(const OutputSession &session, double framesPerS
 std::string StatusLine(const OutputStatusTexts &t)
 {
     std::string line = t.state;
-    for (const std::string *part : {&t.adapter, &t.rate, &t.slots, &t.timing, &t.failures})
+    for (const std::string *part : {&t.adapter, &t.rate, &t.slotCount, &t.timing, &t.failures})
         if (!part->empty())
             line += " | " + *part;
     if (!t.warning.empty())

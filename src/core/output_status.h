@@ -57,7 +57,7 @@ struct OutputStatusTexts {
     std::string state;    // "Closed", "Sending", "Failing", "Adapter lost, waiting for ...", "Blackout"
     std::string adapter;  // description, serial and kind
     std::string rate;     // "33.3 fps"
-    std::string slots;    // "513 slots"
+    std::string slotCount; // "513 slots"
     std::string timing;   // "break 1.1 ms, MAB 1.1 ms" ("DMX Open" only)
     std::string failures; // empty while there are none
     std::string warning;  // short texts of the guard rails, joined

@@ -52,6 +52,16 @@ uint8_t RangedByte(int32_t value, int max, int fallback)
     return byte <= max ? byte : static_cast<uint8_t>(fallback);
 }
 
+// Clamps a value read for `name`, and notes it when it had to.
+int32_t Ranged(const char *name, int32_t value, int lo, int hi, SettingsValues &v)
+{
+    const int32_t ranged = ClampInt(value, lo, hi);
+    if (ranged != value)
+        v.adjusted.push_back(std::string(name) + " " + std::to_string(value) + " brought to " +
+                             std::to_string(ranged));
+    return ranged;
+}
+
 // A hand-edited file may hold any number, but the pages index the level
 // buffers with the channel numbers, the fader start and the grouping, and the
 // output thread sizes frames from the end channel. So what is read is brought
@@ -83,16 +93,18 @@ void ApplyDocument(const pugi::xml_node &root, SettingsValues &v)
     }
     if (const pugi::xml_node chaser = FirstChildElement(root, "Chaser")) {
         v.present.chaser = true;
-        v.chaseIntensity = ClampInt(ReadIntAttribute(chaser, "Intensity", FileChaseIntensity), 0,
-                                    MaxChaseIntensity);
-        v.chaseDelay = ClampInt(ReadIntAttribute(chaser, "Delay", FileChaseDelay), MinChaseDelay,
-                                MaxChaseDelay);
+        v.chaseIntensity = Ranged("Chaser Intensity",
+                                  ReadIntAttribute(chaser, "Intensity", FileChaseIntensity), 0,
+                                  MaxChaseIntensity, v);
+        v.chaseDelay = Ranged("Chaser Delay", ReadIntAttribute(chaser, "Delay", FileChaseDelay),
+                              MinChaseDelay, MaxChaseDelay, v);
         v.chaseGrouping = RangedByte(ReadIntAttribute(chaser, "Grouping", FileChaseGrouping),
                                      MaxChaseGrouping, FileChaseGrouping);
     }
     if (const pugi::xml_node faders = FirstChildElement(root, "Faders")) {
         v.present.faders = true;
-        v.faderStart = ClampInt(ReadIntAttribute(faders, "Start", 1), MinFaderStart, MaxFaderStart);
+        v.faderStart = Ranged("Faders Start", ReadIntAttribute(faders, "Start", 1), MinFaderStart,
+                              MaxFaderStart, v);
     }
     if (const pugi::xml_node general = FirstChildElement(root, "General")) {
         v.present.general = true;
@@ -101,17 +113,15 @@ void ApplyDocument(const pugi::xml_node &root, SettingsValues &v)
     }
     if (const pugi::xml_node channel = FirstChildElement(root, "Channel")) {
         v.present.channel = true;
-        v.startChannel =
-            ClampInt(ReadIntAttribute(channel, "Start", MinChannel), MinChannel, MaxChannel);
-        v.endChannel =
-            ClampInt(ReadIntAttribute(channel, "End", MaxChannel), MinChannel, MaxChannel);
-        if (v.endChannel < v.startChannel)
-            v.endChannel = v.startChannel;
+        v.startChannel = Ranged("Channel Start", ReadIntAttribute(channel, "Start", MinChannel),
+                                MinChannel, MaxChannel, v);
+        v.endChannel = Ranged("Channel End", ReadIntAttribute(channel, "End", MaxChannel),
+                              v.startChannel, MaxChannel, v);
     }
     if (const pugi::xml_node frame = FirstChildElement(root, "Frame")) {
         v.present.frame = true;
-        v.frameDelay =
-            ClampInt(ReadIntAttribute(frame, "Delay", MinFrameDelay), MinFrameDelay, MaxFrameDelay);
+        v.frameDelay = Ranged("Frame Delay", ReadIntAttribute(frame, "Delay", MinFrameDelay),
+                              MinFrameDelay, MaxFrameDelay, v);
         v.startCode = static_cast<uint8_t>(ReadIntAttribute(frame, "StartCode", 0) & 0xFF);
         v.limitLength = ReadBoolAttribute(frame, "LimitLength", false);
     }

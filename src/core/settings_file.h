@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 #include <string_view>
 
 // Which elements a read found (each one, when found, set all of its values).
@@ -39,6 +40,8 @@ struct SettingsValues {
     uint8_t startCode = 0;
     bool limitLength = false;
     SettingsElements present; // filled by a read; a write ignores it
+    // What a read had to bring into range: "Channel End 600 brought to 512".
+    std::vector<std::string> adjusted;
 };
 
 struct SettingsResult {

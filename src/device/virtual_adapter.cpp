@@ -1,6 +1,7 @@
 #include "device/virtual_adapter.h"
 
 #include "device/usb_location.h"
+#include "device/usb_watch.h"
 
 #include <algorithm>
 #include <cstring>
@@ -327,26 +328,16 @@ VirtualAdapter &VirtualDriver::AddAdapter(VirtualKind kind, std::string descript
     return adapters_.emplace_back(kind, std::move(description), std::move(serial), location);
 }
 
-void VirtualDriver::SetPlugObserver(std::function<void()> observer)
-{
-    std::lock_guard lock(observerMutex_);
-    plugObserver_ = std::move(observer);
-}
-
 void VirtualDriver::Unplug(VirtualAdapter &adapter)
 {
     adapter.Unplug();
-    std::lock_guard lock(observerMutex_);
-    if (plugObserver_)
-        plugObserver_();
+    NotifyAdaptersChanged();
 }
 
 void VirtualDriver::Plug(VirtualAdapter &adapter)
 {
     adapter.Plug();
-    std::lock_guard lock(observerMutex_);
-    if (plugObserver_)
-        plugObserver_();
+    NotifyAdaptersChanged();
 }
 
 uint32_t VirtualDriver::RealCount()

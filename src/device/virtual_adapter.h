@@ -145,8 +145,7 @@ public:
     VirtualAdapter &ProAdapter() { return adapters_[1]; }
     // Attaches one more at the next free port; before the driver is in use.
     VirtualAdapter &AddAdapter(VirtualKind kind, std::string description, std::string serial);
-    // Called after every Unplug or Plug of one of ours, on that thread.
-    void SetPlugObserver(std::function<void()> observer);
+    // Pulls one of ours out or plugs it back, and tells the USB watches.
     void Unplug(VirtualAdapter &adapter);
     void Plug(VirtualAdapter &adapter);
 
@@ -170,8 +169,6 @@ private:
 
     FtdiDriver *real_;
     std::deque<VirtualAdapter> adapters_;
-    std::mutex observerMutex_;
-    std::function<void()> plugObserver_;
 };
 
 int64_t SteadyNowNs();

@@ -1,12 +1,14 @@
 #include "pages/adapter_group.h"
 
 #include "pages/page_host.h"
+#include "device/usb_watch.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardItemModel>
+#include <QTimer>
 #include <QTreeView>
 
 AdapterGroup::AdapterGroup(OutputControl &output, const AdapterActions &actions, QWidget *page)
@@ -57,6 +59,27 @@ AdapterGroup::AdapterGroup(OutputControl &output, const AdapterActions &actions,
     connect(Actions.rescanPorts, &QAction::enabledChanged, btRescanPorts, &QWidget::setEnabled);
     BindRadio(rbDMXOpen, Actions.dmxOpen);
     BindRadio(rbDMXPro, Actions.dmxPro);
+
+    // The list follows the bus while no adapter is open: notified where the
+    // system tells, else listed again once a second while it is showing.
+    Watch = WatchUsbAdapters([this] {
+        QMetaObject::invokeMethod(this, [this] { FollowTheBus(); }, Qt::QueuedConnection);
+    });
+    auto *poll = new QTimer(this);
+    poll->setInterval(ListAgainEveryMs);
+    connect(poll, &QTimer::timeout, this, [this] {
+        if (!Watch->Hotplug() && isVisible())
+            FollowTheBus();
+    });
+    poll->start();
+}
+
+AdapterGroup::~AdapterGroup() = default;
+
+void AdapterGroup::FollowTheBus()
+{
+    if (!Output.OutputOpen())
+        ScanDevices(KeepChoice::Yes);
 }
 
 void AdapterGroup::BindRadio(QRadioButton *radio, QAction *action)
@@ -89,19 +112,29 @@ void AdapterGroup::SelectInterface(uint8_t kind)
     ScanDevices();
 }
 
-void AdapterGroup::ScanDevices()
+void AdapterGroup::ScanDevices(KeepChoice keep)
 {
+    const std::optional<AdapterRow> chosen =
+        keep == KeepChoice::Yes ? SelectedAdapter() : std::nullopt;
+    std::vector<AdapterRow> rows = ScanAdapters(InterfaceType);
+    if (keep == KeepChoice::Yes && rows.size() == Listed.size() &&
+        std::equal(rows.begin(), rows.end(), Listed.begin(), SameAdapter))
+        return; // nothing came or went
     DongleRows->removeRows(0, DongleRows->rowCount());
     edDongleList->setCurrentIndex(-1);
-    Listed = ScanAdapters(InterfaceType);
+    Listed = std::move(rows);
+    int choice = Listed.empty() ? -1 : 0;
     for (const AdapterRow &row : Listed) {
+        // A clone shows its place on the USB tree where its serial would not tell.
         QList<QStandardItem *> items{new QStandardItem(QString::fromLocal8Bit(row.description)),
-                                     new QStandardItem(QString::fromLocal8Bit(row.serial))};
+                                     new QStandardItem(QString::fromLocal8Bit(IdentityText(row)))};
+        if (chosen && SameAdapter(row, *chosen))
+            choice = DongleRows->rowCount();
         DongleRows->appendRow(items);
     }
-    if (DongleRows->rowCount() > 0)
-        edDongleList->setCurrentIndex(0);
+    edDongleList->setCurrentIndex(choice);
     Actions.usbPort->setEnabled(DongleRows->rowCount() > 0);
+    Output.AdaptersListed(Listed);
 }
 
 std::optional<AdapterRow> AdapterGroup::SelectedAdapter() const

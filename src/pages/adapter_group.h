@@ -11,10 +11,12 @@
 #include <QGroupBox>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
 class OutputControl;
+class UsbWatch;
 class QAction;
 class QComboBox;
 class QPushButton;
@@ -33,6 +35,11 @@ class AdapterGroup : public QGroupBox {
 
 public:
     AdapterGroup(OutputControl &output, const AdapterActions &actions, QWidget *page);
+    ~AdapterGroup() override;
+
+    // Where nothing tells of adapters coming and going, the list is made
+    // again this often while it shows and no adapter is open.
+    static constexpr int ListAgainEveryMs = 1000;
 
     // Closes the output, takes the kind (0 "DMX Open", 1 "DMX Pro") and lists
     // the attached adapters of that kind.
@@ -44,7 +51,11 @@ public:
 private:
     // The adapter chosen in the list; nothing when the list is empty.
     std::optional<AdapterRow> SelectedAdapter() const;
-    void ScanDevices();
+    enum class KeepChoice { No, Yes };
+    // Lists the adapters of the selected kind; Rescan selects the first row,
+    // a change on the bus keeps the chosen adapter when it is still there.
+    void ScanDevices(KeepChoice keep = KeepChoice::No);
+    void FollowTheBus();
     void actUSBPortExecute();
     void actDMXOpenExecute() { SelectInterface(itDMXOpen); }
     void actDMXProExecute() { SelectInterface(itDMXPro); }
@@ -64,4 +75,5 @@ private:
     // which the list does not show.
     std::vector<AdapterRow> Listed;
     QPushButton *btRescanPorts;
+    std::unique_ptr<UsbWatch> Watch;
 };

@@ -7,6 +7,8 @@
 
 #include <QMessageBox>
 
+#include <vector>
+
 // The "RGB / Single" page and the faders.
 class LevelPageHost {
 public:
@@ -55,6 +57,8 @@ public:
     virtual void OpenOutput(const AdapterRow &adapter) = 0;
     // Closes the open adapter; nothing when none is open.
     virtual void CloseOutput() = 0;
+    // The list was made again (for the debug log).
+    virtual void AdaptersListed(const std::vector<AdapterRow> &rows) = 0;
 
 protected:
     ~OutputControl() = default;

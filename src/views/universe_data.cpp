@@ -79,8 +79,11 @@ public:
             const QStaticText &text = texts_[id];
             const QSizeF size = text.size();
             painter->setFont(option.font);
-            painter->setPen(
-                option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+            // Channels beyond the frame's end are not sent: drawn greyed.
+            const bool sent = TUniverseModel::ChannelSent(TUniverseModel::ChannelOf(index));
+            painter->setPen(option.palette.color(sent ? group : QPalette::Disabled,
+                                                 selected ? QPalette::HighlightedText
+                                                          : QPalette::Text));
             painter->drawStaticText(
                 QPointF(option.rect.right() - CellPadding - size.width(),
                         option.rect.top() + (option.rect.height() - size.height()) / 2),
@@ -217,7 +220,20 @@ QVariant TUniverseModel::data(const QModelIndex &index, int role) const
         return IdText(CellId(index));
     if (role == Qt::TextAlignmentRole)
         return RightAligned;
+    if (role == Qt::ToolTipRole)
+        return CellToolTip(ChannelOf(index), OutputFrame.Get(ChannelOf(index)));
+    if (role == Qt::ForegroundRole && !ChannelSent(ChannelOf(index)))
+        return QApplication::palette().brush(QPalette::Disabled, QPalette::Text);
     return {};
+}
+
+QString CellToolTip(int channel, uint8_t level)
+{
+    return QStringLiteral("Channel %1: %2, %3, %4%")
+        .arg(channel)
+        .arg(level)
+        .arg(QStringLiteral("%1").arg(level, 2, 16, QLatin1Char('0')).toUpper())
+        .arg(LevelPercent(level));
 }
 
 QVariant TUniverseModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -274,6 +290,9 @@ TfmUniverseData::TfmUniverseData(QWidget *parent) : QWidget(parent, Qt::Tool)
     rows->setFixedWidth(HeaderColumnWidth);
     grUniverseData->viewport()->installEventFilter(this);
     grUniverseData->setCurrentIndex(model_->index(0, 0));
+    // The status line follows the current cell when the keyboard moves it too.
+    connect(grUniverseData->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { UpdateStatusBar(); });
 
     StatusBar = new QWidget(this);
     StatusBar->setObjectName(QStringLiteral("StatusBar"));
@@ -304,6 +323,11 @@ TfmUniverseData::TfmUniverseData(QWidget *parent) : QWidget(parent, Qt::Tool)
 void TfmUniverseData::UpdateGrid()
 {
     model_->Refill(DisplayFormat.load(std::memory_order_relaxed));
+    const int sentEnd = LimitLength ? EndChannel.load() : MaxChannel;
+    if (sentEnd != sentEnd_) { // the greyed cells follow the frame's end
+        sentEnd_ = sentEnd;
+        grUniverseData->viewport()->update();
+    }
     UpdateStatusBar();
 }
 

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "core/global.h"
+
 #include <array>
 #include <cstdint>
 
@@ -36,6 +38,9 @@ QString ColumnHeaderText(int column);
 std::array<QString, 6> StatusPanelTexts(int channel, uint8_t level, uint8_t startCode,
                                         bool limitLength, int endChannel);
 
+// A cell's tooltip: "Channel 100: 255, FF, 100%".
+QString CellToolTip(int channel, uint8_t level);
+
 // The 512 cells behind the grid. Each cell keeps what it shows as a small
 // id, so that a refill writes 512 numbers. User-interface thread only.
 class TUniverseModel : public QAbstractTableModel {
@@ -57,6 +62,13 @@ public:
     }
     // The text of a cell id.
     static const QString &IdText(uint16_t id);
+    static int ChannelOf(const QModelIndex &index)
+    {
+        return index.row() * GridValueColumns + index.column() + 1;
+    }
+    // Whether the next frames carry this channel (not beyond EndChannel
+    // with "Limit Length").
+    static bool ChannelSent(int channel) { return !LimitLength || channel <= EndChannel; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -101,6 +113,7 @@ private:
     void FitHeaderColumn();
 
     TUniverseModel *model_ = nullptr;
+    int sentEnd_ = 0; // the last channel sent, as last drawn
     QTableView *grUniverseData = nullptr;
     QWidget *StatusBar = nullptr;
     std::array<TStatusPanel *, StatusPanelCount> panels_{};

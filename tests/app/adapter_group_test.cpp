@@ -1,6 +1,7 @@
 #include "main_window_fixture.h"
 
 #include "core/global.h"
+#include "device/usb_watch.h"
 #include "test_helpers.h"
 
 #include <QAction>
@@ -266,6 +267,46 @@ TEST_F(AdapterGroup, AnAdapterThatFailsNowAndThenShowsOneBoxAtATime)
     EXPECT_NE(messages[1].text.indexOf(" more output failure(s) while the last message was open."), -1)
         << messages[1].text.toStdString();
     ClickOpenClose();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AdapterGroup, TheListFollowsTheBusAndKeepsTheChoice)
+{
+    driver.adapters = {{"FT232R USB UART", "A1"}, {"FT232R USB UART", "B2"}};
+    Open();
+    auto *list = Find<QComboBox>("edDongleList");
+    list->setCurrentIndex(1);
+    driver.adapters.insert(driver.adapters.begin(), {"FT232R USB UART", "C3"});
+    NotifyAdaptersChanged(); // as libusb's hotplug or a virtual adapter tells
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->count() == 3; }, 10000));
+    EXPECT_EQ(ListedSerial(list->currentIndex()), "B2");
+    driver.adapters.erase(driver.adapters.begin() + 1); // A1 pulled out
+    NotifyAdaptersChanged();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->count() == 2; }, 10000));
+    EXPECT_EQ(ListedSerial(list->currentIndex()), "B2");
+
+    // While an adapter is open the list stays as it is.
+    ClickOpenClose();
+    ASSERT_TRUE(PortOpen);
+    driver.adapters.push_back({"FT232R USB UART", "D4"});
+    NotifyAdaptersChanged();
+    Pump();
+    EXPECT_EQ(list->count(), 2);
+    ClickOpenClose();
+}
+
+TEST_F(AdapterGroup, ClonesShowTheirPortInTheSerialColumn)
+{
+    driver.adapters = {{"FT232R USB UART", "SAME", false, false, 0x01130000},
+                       {"FT232R USB UART", "SAME", false, false, 0x01140000},
+                       {"FT232R USB UART", "", false, false, 0x02100000}};
+    Open();
+    EXPECT_EQ(ListedSerial(0), "1-1.3");
+    EXPECT_EQ(ListedSerial(1), "1-1.4");
+    EXPECT_EQ(ListedSerial(2), "2-1");
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
+#include <QStatusBar>
 #include <QToolButton>
 
 namespace {
@@ -19,8 +20,12 @@ TEST_F(MainWindowTest, FirstRunCreatesTheSettingsFolderAndStartsWithDefaults)
     Open();
     EXPECT_TRUE(QDir(SettingsFolder()).exists());
     EXPECT_EQ(window->windowTitle(), "Pelmar Test Source");
-    EXPECT_EQ(window->size(), QSize(587, 292));
+    // The client area (tool bar and pages) keeps 587 x 292; the status bar adds its height.
+    auto *status = Find<QStatusBar>("OutputStatus");
+    EXPECT_EQ(window->size(), QSize(587, 292 + status->height()));
     EXPECT_EQ(Find<QToolBar>("ToolBar")->height(), 30);
+    EXPECT_EQ(Find<QTabWidget>("PageControl")->geometry().bottom() + 1, 292);
+    EXPECT_EQ(status->geometry().top(), 292);
     EXPECT_EQ(StartChannel, 1);
     EXPECT_EQ(EndChannel, 512);
     EXPECT_EQ(FrameDelay, 30);

@@ -93,7 +93,7 @@ TEST_F(Status, TextsFollowTheSession)
     EXPECT_EQ(t.state, "Sending");
     EXPECT_EQ(t.adapter, "Pelmar Virtual DMX Open (PLMV0001), DMX Open");
     EXPECT_EQ(t.rate, "33.3 fps");
-    EXPECT_EQ(t.slots, "25 slots");
+    EXPECT_EQ(t.slotCount, "25 slots");
     EXPECT_EQ(t.timing.rfind("break 1.", 0), 0u) << t.timing;
     EXPECT_NE(t.timing.find(" ms, MAB 1."), std::string::npos) << t.timing;
     EXPECT_EQ(t.failures, "");
@@ -113,7 +113,7 @@ TEST_F(Status, TextsFollowTheSession)
     ASSERT_EQ(session.Open({pro.Description(), pro.Serial()}, itDMXPro), ftd::Ok);
     ASSERT_TRUE(pro.WaitForFrames(1, 10s));
     t = DescribeOutput(session, 0, false, CurrentOutputSettings(itDMXPro));
-    EXPECT_EQ(t.slots, "25 slots");
+    EXPECT_EQ(t.slotCount, "25 slots");
     EXPECT_EQ(t.timing, "");
     EXPECT_EQ(t.warning, "");
     EndChannel = 8;

@@ -1,6 +1,7 @@
 #include "views/universe_data.h"
 
 #include "core/global.h"
+#include "test_helpers.h"
 #include "views/status_panel.h"
 
 #include <QAbstractItemModel>
@@ -169,20 +170,23 @@ TEST_F(UniverseDataWindow, ShowingRefills)
     EXPECT_EQ(PanelText(1), "Channel 1");
 }
 
-TEST_F(UniverseDataWindow, MouseReleaseRefreshesStatusKeyboardDoesNot)
+TEST_F(UniverseDataWindow, StatusFollowsTheCurrentCellByKeyboardAndMouse)
 {
     OutputFrame.Set(17, 33);
+    OutputFrame.Set(18, 34);
     OutputFrame.Set(512, 255);
     Show();
     ASSERT_EQ(PanelText(1), "Channel 1");
 
     QTest::keyClick(grid, Qt::Key_Down);
     EXPECT_EQ(grid->currentIndex(), Cell(QStringLiteral("01x"), QStringLiteral("0")));
-    EXPECT_EQ(PanelText(1), "Channel 1");
-
-    ReleaseMouseOn(grid->currentIndex());
     EXPECT_EQ(PanelText(1), "Channel 17");
     EXPECT_EQ(PanelText(2), "33 Dec");
+    QTest::keyClick(grid, Qt::Key_Right);
+    EXPECT_EQ(PanelText(1), "Channel 18");
+
+    ReleaseMouseOn(grid->currentIndex()); // a release on the current cell refreshes too
+    EXPECT_EQ(PanelText(2), "34 Dec");
 
     const QModelIndex last = Cell(QStringLiteral("1Fx"), QStringLiteral("F"));
     grid->scrollTo(last);
@@ -191,6 +195,38 @@ TEST_F(UniverseDataWindow, MouseReleaseRefreshesStatusKeyboardDoesNot)
     EXPECT_EQ(PanelText(2), "255 Dec");
     EXPECT_EQ(PanelText(3), "FF Hex");
     EXPECT_EQ(PanelText(4), "100%");
+}
+
+TEST_F(UniverseDataWindow, CellsNameTheirChannelAndLevelAndThoseNotSentAreGreyed)
+{
+    OutputFrame.Set(100, 255);
+    OutputFrame.Set(1, 7);
+    Show();
+    const QModelIndex ch100 = Cell(QStringLiteral("06x"), QStringLiteral("3"));
+    const QModelIndex ch1 = Cell(QStringLiteral("00x"), QStringLiteral("0"));
+    EXPECT_EQ(ch100.data(Qt::ToolTipRole).toString(), "Channel 100: 255, FF, 100%");
+    EXPECT_EQ(ch1.data(Qt::ToolTipRole).toString(), "Channel 1: 7, 07, 3%");
+
+    auto greyed = [&] {
+        std::vector<int> channels;
+        for (int c = 1; c <= 512; ++c) {
+            const QModelIndex i = grid->model()->index((c - 1) / 16, (c - 1) % 16);
+            if (i.data(Qt::ForegroundRole).isValid())
+                channels.push_back(c);
+        }
+        return channels;
+    };
+    EXPECT_TRUE(greyed().empty());
+    LimitLength = true;
+    EndChannel = 500;
+    window->UpdateGrid();
+    EXPECT_EQ(greyed(), Series(501, 1, 512));
+    EndChannel = 24;
+    window->UpdateGrid();
+    EXPECT_EQ(greyed(), Series(25, 1, 512));
+    LimitLength = false;
+    window->UpdateGrid();
+    EXPECT_TRUE(greyed().empty());
 }
 
 TEST_F(UniverseDataWindow, HighlightedPanels)
