@@ -1,17 +1,10 @@
 // Reading the settings file at start-up and writing it at shutdown.
 #include "app/main.h"
 #include "app/message_boxes.h"
+#include "app/settings_folder.h"
 #include "core/settings_file.h"
 #include "pages/chaser_page.h"
 
-#include <filesystem>
-
-namespace {
-std::filesystem::path NativePath(const QString &fileName)
-{
-    return std::filesystem::path(fileName.toStdWString());
-}
-} // namespace
 
 SettingsValues TfmMain::CollectSettings() const
 {
@@ -38,7 +31,9 @@ void TfmMain::LoadSettings()
     SettingsValues values = CollectSettings();
     const SettingsResult result = ReadSettingsFile(NativePath(SettingsFileName), values);
     if (!result.ok) {
-        SettingsFileBroken = true; // kept aside as .bak before the next save
+        // Kept aside as .bak before the next save; what is no file at all
+        // is left alone.
+        SettingsFileBroken = !result.notAFile;
         Note(QStringLiteral("settings not read: ") + QString::fromStdString(result.errorText));
         PresentMessage(nullptr, QMessageBox::Critical, QString::fromStdString(result.errorText),
                        QMessageBox::Ok, QMessageBox::Ok);

@@ -19,3 +19,12 @@ QString BuildSettingsPath()
 #endif
     return QDir::cleanPath(text) + QStringLiteral("/");
 }
+
+std::filesystem::path NativePath(const QString &fileName)
+{
+#ifdef Q_OS_WIN
+    return std::filesystem::path(fileName.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(fileName).toStdString());
+#endif
+}

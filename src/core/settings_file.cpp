@@ -1,24 +1,12 @@
 #include "core/settings_file.h"
 
+#include "core/plain_file.h"
 #include "core/xml_values.h"
 
 #include <pugixml.hpp>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <random>
-#include <system_error>
-
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 namespace fs = std::filesystem;
 
@@ -319,148 +307,6 @@ bool BuildText(const SettingsValues &v, std::string &text)
     return complete;
 }
 
-std::string TempName()
-{
-    std::random_device random;
-    char name[24];
-    std::snprintf(name, sizeof name, ".%08x.tmp", static_cast<unsigned>(random()));
-    return name;
-}
-
-#ifdef _WIN32
-
-std::string LastErrorText()
-{
-    return std::system_category().message(static_cast<int>(GetLastError()));
-}
-
-// Writes a new file (never an existing one) and forces it to disk.
-bool WriteNewFile(const fs::path &path, const std::string &text, std::string &reason)
-{
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        reason = LastErrorText();
-        return false;
-    }
-    DWORD written = 0;
-    bool ok = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
-              written == text.size() && FlushFileBuffers(file);
-    if (!ok)
-        reason = LastErrorText();
-    if (!CloseHandle(file) && ok) {
-        reason = LastErrorText();
-        ok = false;
-    }
-    return ok;
-}
-
-bool ReplaceWith(const fs::path &source, const fs::path &target, std::string &reason)
-{
-    if (MoveFileExW(source.c_str(), target.c_str(),
-                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return true;
-    reason = LastErrorText();
-    return false;
-}
-
-void SyncFolder(const fs::path &) {}
-
-// Copies source over copy. Not std::filesystem::copy_file: mingw-w64's
-// libstdc++ refuses to overwrite an existing copy there.
-bool KeepCopy(const fs::path &source, const fs::path &copy, std::string &reason)
-{
-    if (CopyFileW(source.c_str(), copy.c_str(), FALSE))
-        return true;
-    reason = LastErrorText();
-    return false;
-}
-
-#else
-
-std::string ErrnoText(int error)
-{
-    return std::generic_category().message(error);
-}
-
-// Writes a new file (never an existing one) and forces it to disk.
-bool WriteNewFile(const fs::path &path, const std::string &text, std::string &reason)
-{
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        reason = ErrnoText(errno);
-        return false;
-    }
-    bool ok = true;
-    for (size_t done = 0; ok && done < text.size();) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n > 0)
-            done += static_cast<size_t>(n);
-        else if (n < 0 && errno == EINTR)
-            continue;
-        else {
-            reason = ErrnoText(n < 0 ? errno : EIO);
-            ok = false;
-        }
-    }
-    if (ok && ::fsync(fd) != 0) {
-        reason = ErrnoText(errno);
-        ok = false;
-    }
-    if (::close(fd) != 0 && ok) {
-        reason = ErrnoText(errno);
-        ok = false;
-    }
-    return ok;
-}
-
-bool ReplaceWith(const fs::path &source, const fs::path &target, std::string &reason)
-{
-    std::error_code ec;
-    fs::rename(source, target, ec);
-    if (ec)
-        reason = ec.message();
-    return !ec;
-}
-
-// Makes the rename itself survive a power loss. The new file is already in
-// place when this runs, and some file systems refuse to sync a folder, so a
-// failure here is not a failed save.
-void SyncFolder(const fs::path &folder)
-{
-    const int fd =
-        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        (void)::fsync(fd);
-        ::close(fd);
-    }
-}
-
-// Copies source over copy.
-bool KeepCopy(const fs::path &source, const fs::path &copy, std::string &reason)
-{
-    std::error_code ec;
-    fs::copy_file(source, copy, fs::copy_options::overwrite_existing, ec);
-    if (ec)
-        reason = ec.message();
-    return !ec;
-}
-
-#endif
-
-// The open file, or nullptr with error set.
-std::FILE *OpenForReading(const fs::path &path, int &error)
-{
-    std::FILE *file = nullptr;
-#ifdef _WIN32
-    error = _wfopen_s(&file, path.c_str(), L"rb");
-#else
-    file = std::fopen(path.c_str(), "rb");
-    error = file ? 0 : errno;
-#endif
-    return file;
-}
-
 } // namespace
 
 SettingsResult ReadSettingsBytes(std::string_view bytes, SettingsValues &values)
@@ -481,26 +327,26 @@ SettingsResult ReadSettingsBytes(std::string_view bytes, SettingsValues &values)
 SettingsResult ReadSettingsFile(const fs::path &path, SettingsValues &values)
 {
     values.present = {};
-    std::error_code ec;
-    if (!fs::exists(path, ec) && !ec)
+    std::string bytes;
+    std::string reason;
+    switch (ReadRegularFile(path, MaxSettingsFileSize, bytes, reason)) {
+    case ReadOutcome::Missing:
         return {};
-    int error = 0;
-    std::FILE *file = OpenForReading(path, error);
-    if (!file)
-        return {false, "Could not read the settings file " + Quoted(path) + ": " +
-                           std::generic_category().message(error)};
-    // One byte more than allowed tells a file that is too large.
-    std::string bytes(MaxSettingsFileSize + 1, '\0');
-    const size_t size = std::fread(bytes.data(), 1, bytes.size(), file);
-    error = std::ferror(file) ? (errno != 0 ? errno : EIO) : 0;
-    std::fclose(file);
-    if (error != 0)
-        return {false, "Could not read the settings file " + Quoted(path) + ": " +
-                           std::generic_category().message(error)};
-    if (size > MaxSettingsFileSize)
+    case ReadOutcome::NotRegular: {
+        SettingsResult result{false, "The settings file " + Quoted(path) +
+                                         " is not a regular file; it was not read and will not "
+                                         "be replaced."};
+        result.notAFile = true;
+        return result;
+    }
+    case ReadOutcome::TooLarge:
         return {false, "The settings file " + Quoted(path) + " is larger than " +
                            std::to_string(MaxSettingsFileSize) + " bytes; it was not read."};
-    bytes.resize(size);
+    case ReadOutcome::Failed:
+        return {false, "Could not read the settings file " + Quoted(path) + ": " + reason};
+    case ReadOutcome::Read:
+        break;
+    }
     return ReadSettingsBytes(bytes, values);
 }
 
@@ -511,39 +357,74 @@ std::string SettingsFileText(const SettingsValues &values)
     return text;
 }
 
+namespace {
+
+// Keeps the file at source as backup, by a copy that never goes through a
+// link at backup and is made only of a file the reader would take.
+SettingsResult KeepBrokenCopy(const fs::path &source, const fs::path &path)
+{
+    fs::path backup = path;
+    backup += ".bak";
+    const auto refused = [&](const std::string &why) {
+        return SettingsResult{false, "Could not keep the unreadable settings file " +
+                                         Quoted(path) + " as " + Quoted(backup) + ": " + why +
+                                         ". The file was not replaced."};
+    };
+    switch (InspectFile(backup)) {
+    case FileKind::Missing:
+    case FileKind::Regular:
+        break;
+    case FileKind::Link:
+        return refused("it is a link, and nothing is written through one");
+    default:
+        return refused("it is not a regular file");
+    }
+    std::string bytes;
+    std::string reason;
+    switch (ReadRegularFile(source, MaxSettingsFileSize, bytes, reason)) {
+    case ReadOutcome::Read:
+        break;
+    case ReadOutcome::Missing:
+        return {}; // gone meanwhile: nothing to keep
+    case ReadOutcome::TooLarge:
+        return refused("it is larger than " + std::to_string(MaxSettingsFileSize) + " bytes");
+    case ReadOutcome::NotRegular:
+        return refused("it is not a regular file");
+    case ReadOutcome::Failed:
+        return refused(reason);
+    }
+    if (!ReplaceFile(backup, bytes, true, reason))
+        return refused(reason);
+    return {};
+}
+
+} // namespace
+
 SettingsResult WriteSettingsFile(const fs::path &path, const SettingsValues &values,
                                  bool keepBrokenCopy)
 {
     std::string text;
     const bool complete = BuildText(values, text);
 
-    fs::path temp = path;
-    temp += TempName();
+    // A link keeps working: what it points to is replaced, not the link.
+    fs::path target;
     std::string reason;
-    if (!WriteNewFile(temp, text, reason)) {
-        std::error_code ignored; // a partial temporary file is of no use to anyone
-        fs::remove(temp, ignored);
+    if (!FollowLinks(path, target, reason))
         return {false, "Could not write the settings file " + Quoted(path) + ": " + reason};
+    const FileKind kind = InspectFile(target);
+    if (kind != FileKind::Missing && kind != FileKind::Regular) {
+        SettingsResult result{false, "The settings file " + Quoted(path) +
+                                         " is not a regular file; it was not replaced."};
+        result.notAFile = true;
+        return result;
     }
 
-    std::error_code ec;
-    if (keepBrokenCopy && fs::exists(path, ec)) {
-        fs::path backup = path;
-        backup += ".bak";
-        if (!KeepCopy(path, backup, reason)) {
-            std::error_code ignored;
-            fs::remove(temp, ignored);
-            return {false, "Could not keep the unreadable settings file " + Quoted(path) + " as " +
-                               Quoted(backup) + ": " + reason + ". The file was not replaced."};
-        }
-    }
+    if (keepBrokenCopy && kind == FileKind::Regular)
+        if (SettingsResult kept = KeepBrokenCopy(target, path); !kept.ok)
+            return kept;
 
-    if (!ReplaceWith(temp, path, reason)) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
+    if (!ReplaceFile(target, text, true, reason))
         return {false, "Could not write the settings file " + Quoted(path) + ": " + reason};
-    }
-    SyncFolder(path.parent_path());
 
     if (!complete)
         return {false, "The display format could not be added to the settings file " +

@@ -47,12 +47,17 @@ struct SettingsValues {
 struct SettingsResult {
     bool ok = true;
     std::string errorText; // UTF-8, for the error box when !ok
+    // The name is not a regular file (a folder, a FIFO, a device): it is
+    // treated as no file and never replaced.
+    bool notAFile = false;
 };
 
 // Larger files are refused unread: a real one is well under a kilobyte.
 inline constexpr std::size_t MaxSettingsFileSize = 1024 * 1024;
 
-// Applies the file at path to values. No file: ok, nothing changed. A file
+// Applies the file at path to values. No file: ok, nothing changed. Only a
+// regular file (also through a link) is read; anything else is not ok with
+// notAFile, and nothing changed. A file
 // that cannot be read or parsed: not ok, nothing changed, and errorText holds
 // the reason (for a parse error: the parser's reason, "Line: n", and the
 // first characters of the text where parsing stopped, on three lines).
@@ -66,9 +71,12 @@ SettingsResult ReadSettingsBytes(std::string_view bytes, SettingsValues &values)
 std::string SettingsFileText(const SettingsValues &values);
 
 // Replaces the file at path with the values, atomically: the old file stays
-// whole until the new one is complete on disk. keepBrokenCopy (the last read
+// whole until the new one is complete on disk. A path that is a link keeps
+// it: the file it points to is replaced. keepBrokenCopy (the last read
 // failed) first keeps the old file as path + ".bak", so a file the operator
-// may still want is never lost. Not ok: errorText names the file and the
-// reason, and any existing file is left as it was.
+// may still want is never lost; the copy is never written through a link and
+// made only of a file within MaxSettingsFileSize, else nothing is replaced.
+// Not ok: errorText names the file and the reason, and any existing file is
+// left as it was (notAFile: the path is not a regular file).
 SettingsResult WriteSettingsFile(const std::filesystem::path &path, const SettingsValues &values,
                                  bool keepBrokenCopy);

@@ -17,8 +17,35 @@
 #define PELMAR_SEND_HAS_SYSTEM_DRIVER 1
 #endif
 
+#ifndef _WIN32
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+// A standard descriptor the caller closed is opened on /dev/null, so no
+// descriptor the sender makes takes its number: a closed standard input
+// then reads as the end of input, and a closed output swallows its text.
+void FillClosedStandardDescriptors()
+{
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        const int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (opened >= 0 && opened != fd) { // only when a lower one failed to open
+            ::dup2(opened, fd);
+            ::close(opened);
+        }
+    }
+}
+} // namespace
+#endif
+
 int main(int argc, char **argv)
 {
+#ifndef _WIN32
+    FillClosedStandardDescriptors();
+#endif
     std::vector<std::string_view> args(argv + 1, argv + argc);
     const ParsedArguments parsed = ParseArguments(args);
     if (!parsed.error.empty()) {
@@ -59,7 +86,7 @@ int main(int argc, char **argv)
 #ifdef _WIN32
         std::cerr << "pelmar-send: cannot handle Ctrl+C and the console's close" << std::endl;
 #else
-        std::cerr << "pelmar-send: cannot handle SIGINT and SIGTERM" << std::endl;
+        std::cerr << "pelmar-send: cannot handle the stop signals" << std::endl;
 #endif
         return seSystem;
     }

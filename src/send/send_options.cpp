@@ -194,8 +194,9 @@ std::string UsageText()
   pelmar-send (--serial S | --description D) [options] [LEVELS...]
 
 Sends DMX frames to one FTDI-based adapter until --duration has passed or
-until interrupted (Ctrl+C, SIGTERM), then closes the adapter the way the
-Pelmar window does and prints a summary.
+until interrupted (Ctrl+C, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1,
+SIGUSR2 or SIGALRM), then closes the adapter the way the Pelmar window does
+and prints a summary. SIGPIPE is ignored.
 
 Options:
   --list                 list the adapters: index, kind, serial, description
@@ -215,8 +216,11 @@ Options:
   --stdin                read one line of LEVELS at a time from standard
                          input; each line applies from the next frame.
                          Empty lines and lines starting with # are skipped;
-                         a bad line is reported and skipped. At the end of
-                         the input the last levels stay on.
+                         a bad line (also one longer than 65536 bytes) is
+                         reported with its control and non-ASCII bytes
+                         written \xNN, skipped, and makes the exit status 5.
+                         At the end of the input (also a closed standard
+                         input) the last levels stay on.
   --status               print the output status on standard error once a
                          second: state, adapter, rate, slots, line timing,
                          failures and warnings (as the window's status bar)
@@ -242,7 +246,7 @@ Exit status:
   2  bad option, value out of range or bad level syntax
   3  no listed adapter matches --serial or --description
   4  the adapter could not be opened
-  5  a line on standard input was rejected
+  5  a line on standard input was rejected (and skipped)
   6  signals or standard input could not be set up or read
   7  the run ended before any frame reached the adapter
   8  --no-reopen: the adapter failed and the run ended there

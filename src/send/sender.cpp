@@ -118,6 +118,28 @@ private:
     FtdiDriver *previous_;
 };
 
+// The text with every byte a terminal could take for a command (control
+// bytes, and any byte outside ASCII) written as \xNN, and \ as \\.
+std::string Escaped(std::string_view text)
+{
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == '\\') {
+            escaped += "\\\\";
+        } else if (byte < 0x20 || byte >= 0x7F) {
+            escaped += "\\x";
+            escaped += Hex[byte >> 4];
+            escaped += Hex[byte & 0xF];
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
 // Splits what the input brings into lines and writes each line's levels
 // into the live frame, until it is closed; reading thread, Close any thread.
 class LineInput {
@@ -155,8 +177,14 @@ public:
     void End()
     {
         std::lock_guard lock(gate_);
-        if (!closed_ && !pending_.empty() && !overlong_)
+        if (closed_)
+            return;
+        if (overlong_) {
+            ++lineNumber_;
+            Reject("longer than " + std::to_string(MaxLine) + " characters");
+        } else if (!pending_.empty()) {
             Line(pending_);
+        }
     }
     void Fail(const std::string &error)
     {
@@ -192,8 +220,8 @@ private:
     void Reject(const std::string &error)
     {
         ++rejected_;
-        console_.Error("standard input line " + std::to_string(lineNumber_) + ": " + error +
-                       " (line skipped)");
+        console_.Error("standard input line " + std::to_string(lineNumber_) + ": " +
+                       Escaped(error) + " (line skipped)");
     }
 
     SendConsole &console_;
@@ -555,6 +583,8 @@ int RunSend(const SendOptions &options, FtdiDriver *driver, const StopRequest &s
     summary << std::fixed << "sent " << frames << " frames in " << std::setprecision(3) << seconds
             << " s (" << std::setprecision(1) << (seconds > 0 ? frames / seconds : 0.0)
             << " frames/s) to " << Describe(*adapter, kind);
+    if (const uint64_t lost = output.FramesFailed(); lost > 0)
+        summary << "; " << lost << " frames failed";
     console.Out(summary.str());
     if (const VirtualAdapter *wire = OpenedVirtualAdapter(driver))
         console.Out(WireSummary(*wire));

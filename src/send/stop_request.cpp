@@ -15,8 +15,10 @@ static_assert(std::atomic<StopRequest *>::is_always_lock_free,
               "the signal handler needs a lock-free pointer");
 
 std::atomic<StopRequest *> g_signalTarget{nullptr};
-constexpr int StopSignalNumbers[] = {SIGINT, SIGTERM};
+// Every signal that would otherwise end the process with the adapter open.
+constexpr int StopSignalNumbers[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM};
 struct sigaction g_previous[std::size(StopSignalNumbers)];
+struct sigaction g_previousPipe;
 
 extern "C" void OnStopSignal(int)
 {
@@ -98,11 +100,19 @@ StopSignals::StopSignals(StopRequest &stop)
     for (size_t i = 0; i < std::size(StopSignalNumbers); ++i)
         if (sigaction(StopSignalNumbers[i], &action, &g_previous[i]) != 0)
             installed_ = false;
+    // A reader of standard error that has gone makes a write fail, never
+    // ends the run.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    if (sigaction(SIGPIPE, &ignore, &g_previousPipe) != 0)
+        installed_ = false;
 }
 
 StopSignals::~StopSignals()
 {
     for (size_t i = 0; i < std::size(StopSignalNumbers); ++i)
         sigaction(StopSignalNumbers[i], &g_previous[i], nullptr);
+    sigaction(SIGPIPE, &g_previousPipe, nullptr);
     g_signalTarget.store(nullptr);
 }

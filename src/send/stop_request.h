@@ -45,8 +45,9 @@ private:
 #endif
 };
 
-// While it lives, SIGINT and SIGTERM request the given stop; a second
-// signal after the first ends the process as usual. Restores the previous
+// While it lives, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2 and
+// SIGALRM request the given stop, and SIGPIPE is ignored; a second of those
+// signals after the first ends the process as usual. Restores the previous
 // handlers when it ends. One at a time per process.
 // On Windows the console's Ctrl+C and Ctrl+Break do the same; its close,
 // logoff and shutdown events request the stop and hold the process (which

@@ -2,6 +2,7 @@
 # Both programs as a person calls them: --version prints the version and ends;
 # an unknown switch is named on standard error while the window starts all the
 # same and, on SIGTERM, closes in order (its settings file is written).
+# pelmar-send takes a closed standard input as the end of its input.
 # Usage: entry_points_test.sh PELMAR PELMAR_SEND VERSION
 set -uo pipefail
 pelmar=$1 send=$2 version=$3
@@ -20,7 +21,9 @@ check_version "$send" --version
 tmp=$(mktemp -d)
 trap 'kill -KILL "$pid" 2>/dev/null; rm -rf "$tmp"' EXIT
 mkdir -m 0700 "$tmp/run"
-export QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$tmp/config" XDG_RUNTIME_DIR="$tmp/run"
+# A settings folder whose name is not ASCII, under the C locale as well.
+config="$tmp/jürgen/config"
+export QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$config" XDG_RUNTIME_DIR="$tmp/run" LC_ALL=C
 "$pelmar" --virtual-adapters --bogus x -debug 2>"$tmp/stderr" &
 pid=$!
 
@@ -34,12 +37,20 @@ kill -TERM "$pid" 2>/dev/null
 for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 wait "$pid"; status=$?
 [ $status -eq 0 ] || fail "pelmar ends with status $status after SIGTERM"
-[ -f "$tmp/config/Vestrand/Pelmar/Settings.xml" ] || fail "no settings file written on close"
+[ -f "$config/Vestrand/Pelmar/Settings.xml" ] || fail "no settings file written on close"
 
 expected='pelmar: unknown switch "--bogus" ignored (pelmar --help lists the switches)
 pelmar: unknown parameter "x" ignored (pelmar --help lists the switches)'
 warnings=$(grep '^pelmar: unknown' "$tmp/stderr")
 [ "$warnings" = "$expected" ] || fail "warnings on standard error: '$warnings'"
+
+# A closed standard input is the end of the input: the run goes on with the
+# levels it has and ends cleanly.
+out=$("$send" --virtual-adapters --serial PLMV0002 --stdin --duration 0.2 5=9 <&- 2>"$tmp/send-stderr")
+status=$?
+[ $status -eq 0 ] || fail "pelmar-send with a closed standard input exits $status: $(cat "$tmp/send-stderr")"
+[ ! -s "$tmp/send-stderr" ] || fail "pelmar-send with a closed standard input says: $(cat "$tmp/send-stderr")"
+case $out in *"channels 1-8: 0 0 0 0 9 0 0 0"*) ;; *) fail "pelmar-send wire: $out" ;; esac
 
 if [ $failures -eq 0 ]; then echo "entry points: all checks passed"; fi
 exit $((failures > 0))

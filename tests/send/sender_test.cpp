@@ -8,6 +8,8 @@
 
 #include <chrono>
 #include <csignal>
+#include <mutex>
+#include <streambuf>
 #include <sstream>
 #include <thread>
 
@@ -23,6 +25,35 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// Text written from one thread and read from another.
+class LockedText : public std::streambuf {
+public:
+    std::string Text() const
+    {
+        std::lock_guard lock(mutex_);
+        return text_;
+    }
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (c != traits_type::eof()) {
+            std::lock_guard lock(mutex_);
+            text_ += traits_type::to_char_type(c);
+        }
+        return c;
+    }
+    std::streamsize xsputn(const char *s, std::streamsize n) override
+    {
+        std::lock_guard lock(mutex_);
+        text_.append(s, static_cast<size_t>(n));
+        return n;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::string text_;
+};
 
 class Sender : public ::testing::Test {
 protected:
@@ -167,7 +198,10 @@ struct StopEvent {
     const char *name;
     int signal;
 };
-const StopEvent StopEvents[] = {{"SIGINT", SIGINT}, {"SIGTERM", SIGTERM}};
+// Every signal that would end the process: the adapter is closed first.
+const StopEvent StopEvents[] = {{"SIGINT", SIGINT},   {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP},
+                                {"SIGQUIT", SIGQUIT}, {"SIGUSR1", SIGUSR1}, {"SIGUSR2", SIGUSR2},
+                                {"SIGALRM", SIGALRM}};
 #endif
 
 TEST_F(Sender, ASignalEndsTheRunWithTheWindowsClosingSteps)
@@ -177,8 +211,11 @@ TEST_F(Sender, ASignalEndsTheRunWithTheWindowsClosingSteps)
         StopEvent stopEvent;
         bool pro;
     };
-    for (const Row row :
-         {Row{"PLMV0001", StopEvents[0], false}, Row{"PLMV0002", StopEvents[1], true}}) {
+    std::vector<Row> rows; // both framings, in turn
+    for (size_t i = 0; i < std::size(StopEvents); ++i)
+        rows.push_back(i % 2 ? Row{"PLMV0002", StopEvents[i], true}
+                             : Row{"PLMV0001", StopEvents[i], false});
+    for (const Row &row : rows) {
         SCOPED_TRACE(row.stopEvent.name);
         VirtualDriver fresh;
         out.str("");
@@ -299,6 +336,33 @@ TEST_F(Sender, AFailingAdapterIsReportedOncePerStreakAndInTheStatus)
     EXPECT_FALSE(failing.open());
 }
 
+#ifndef _WIN32
+// A broken pipe on standard error changes nothing: the run goes on sending
+// until it is stopped, and then closes as usual.
+TEST_F(Sender, SigpipeIsIgnored)
+{
+    VirtualAdapter &adapter = driver.ProAdapter();
+    StopRequest interrupt;
+    int status = -1;
+    {
+        StopSignals signals(interrupt);
+        ASSERT_TRUE(signals.Installed());
+        std::thread run(
+            [&] { status = RunSend(Options({"--serial", "PLMV0002"}), &driver, interrupt, io); });
+        ASSERT_TRUE(adapter.WaitForFrames(2, 10s));
+        std::raise(SIGPIPE);
+        const uint64_t frames = adapter.Stats().frames;
+        EXPECT_TRUE(adapter.WaitForFrames(frames + 2, 10s));
+        EXPECT_FALSE(interrupt.Requested());
+        std::raise(SIGTERM);
+        run.join();
+    }
+    EXPECT_EQ(status, seOk);
+    EXPECT_EQ(adapter.Stats().closingMessages, 1u);
+    EXPECT_FALSE(adapter.Stats().open);
+}
+#endif
+
 TEST_F(Sender, LinesOnTheInputChangeTheLevelsAndABadOneIsSkipped)
 {
     int fds[2];
@@ -311,21 +375,38 @@ TEST_F(Sender, LinesOnTheInputChangeTheLevelsAndABadOneIsSkipped)
 #else
     ASSERT_EQ(pipe(fds), 0);
 #endif
-    io.inputFd = fds[0];
-    const std::string input = "2=200\n# a note\n\nbad\n5=55"; // the last line ends with the input
-    ASSERT_EQ(write(fds[1], input.data(), input.size()), static_cast<long>(input.size()));
-    close(fds[1]);
+    // A bad line with control bytes, and an over-long last line that ends
+    // with the input (more than a pipe holds: written from a thread).
+    const std::string input =
+        "2=200\n# a note\n\nbad\x1b[2J\\\xff\n5=55\n" + std::string(65537, '1');
+    std::thread writer([&] {
+        EXPECT_EQ(write(fds[1], input.data(), input.size()), static_cast<long>(input.size()));
+        close(fds[1]);
+    });
+    LockedText errText;
+    std::ostream errStream(&errText);
+    const SendIo withInput{out, errStream, fds[0]};
+    int status = -1;
+    std::thread run([&] {
+        status = RunSend(Options({"--serial", "PLMV0001", "--stdin", "1=1"}), &driver, stop,
+                         withInput);
+    });
     VirtualAdapter &adapter = driver.OpenAdapter();
-    auto levelsArrived = [&] {
+    const bool ended = WaitUntil([&] {
         DecodedFrame f;
-        return adapter.LastFrame(f) && f.data[2] == 200 && f.data[5] == 55;
-    };
-    const int status = RunUntil({"--serial", "PLMV0001", "--stdin", "1=1"}, &driver, levelsArrived,
-                                [&] { stop.Request(); });
+        return adapter.LastFrame(f) && f.data[2] == 200 && f.data[5] == 55 &&
+               errText.Text().find("line 6") != std::string::npos;
+    });
+    stop.Request();
+    run.join();
+    writer.join();
     close(fds[0]);
+    EXPECT_TRUE(ended);
     EXPECT_EQ(status, seBadInput);
-    EXPECT_EQ(err.str(), "pelmar-send: standard input line 4: bad level \"bad\": expected "
-                         "CHANNELS=LEVEL (line skipped)\n");
+    EXPECT_EQ(errText.Text(), "pelmar-send: standard input line 4: bad level "
+                              "\"bad\\x1B[2J\\\\\\xFF\": expected CHANNELS=LEVEL (line skipped)\n"
+                              "pelmar-send: standard input line 6: longer than 65536 characters "
+                              "(line skipped)\n");
     DecodedFrame f;
     ASSERT_TRUE(adapter.LastFrame(f));
     EXPECT_EQ(f.data[1], 1);

@@ -13,6 +13,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <sys/stat.h>
 #endif
 
 namespace fs = std::filesystem;
@@ -315,8 +317,10 @@ TEST(SettingsFile, ReadingFromDisk)
     fs::create_directory(folder / "Folder.xml");
     const SettingsResult folderResult = ReadSettingsFile(folder / "Folder.xml", v);
     EXPECT_FALSE(folderResult.ok);
-    EXPECT_NE(folderResult.errorText.find("Could not read the settings file \"" +
-                                          (folder / "Folder.xml").string() + "\": "),
+    EXPECT_TRUE(folderResult.notAFile);
+    EXPECT_NE(folderResult.errorText.find("The settings file \"" +
+                                          (folder / "Folder.xml").string() +
+                                          "\" is not a regular file"),
               std::string::npos)
         << folderResult.errorText;
 }
@@ -366,12 +370,11 @@ TEST(SettingsFile, FailedWrites)
 #ifdef _WIN32
     const std::string noPath = std::system_category().message(ERROR_PATH_NOT_FOUND);
     const std::string notFolder = noPath;
-    const std::string isFolder = std::system_category().message(ERROR_ACCESS_DENIED);
 #else
     const std::string noPath = "No such file or directory";
     const std::string notFolder = "Not a directory";
-    const std::string isFolder = "Is a directory";
 #endif
+    const std::string isFolder = "is not a regular file; it was not replaced";
     const Row rows[] = {
         {"missing folder", folder / "missing" / "Settings.xml", false, noPath},
         {"parent is a file", folder / "plain" / "Settings.xml", false, notFolder},
@@ -390,6 +393,109 @@ TEST(SettingsFile, FailedWrites)
         EXPECT_EQ(Listing(row.file.parent_path()), before);
     }
     EXPECT_EQ(ReadBytes(folder / "kept" / "Settings.xml"), "<broken");
+}
+
+// Hand-made settings folders: what a read says, what a save does, and what
+// is on disk afterwards.
+TEST(SettingsFile, HandMadeFolders)
+{
+    const std::string broken = "<Settings><Frame Delay=\"40\"";
+    const std::string elsewhereText = "elsewhere, untouched";
+    struct Row {
+        const char *name;
+        std::function<void(const fs::path &folder)> make;
+        bool readOk;       // the read succeeds (a missing file too)
+        bool notAFile;     // the read says it is no file
+        bool saveOk;       // the save that follows succeeds
+        std::string saved; // what then is in Settings.xml, through any link ("" none checked)
+        std::function<void(const fs::path &folder)> check;
+    };
+    const std::string fresh = SettingsFileText(ChangedValues());
+    const Row rows[] = {
+        {"a folder named Settings.xml",
+         [](const fs::path &f) { fs::create_directories(f / "Settings.xml" / "inside"); },
+         false, true, false, "",
+         [](const fs::path &f) { EXPECT_TRUE(fs::is_directory(f / "Settings.xml" / "inside")); }},
+        {"a huge unreadable file: no copy, not replaced",
+         [](const fs::path &f) {
+             WriteBytes(f / "Settings.xml", "<Settings");
+             fs::resize_file(f / "Settings.xml", 64ull * 1024 * 1024); // sparse where it can be
+         },
+         false, false, false, "",
+         [](const fs::path &f) {
+             EXPECT_EQ(fs::file_size(f / "Settings.xml"), 64ull * 1024 * 1024);
+             EXPECT_FALSE(fs::exists(f / "Settings.xml.bak"));
+         }},
+        {"an unreadable file within the limit is kept",
+         [&](const fs::path &f) { WriteBytes(f / "Settings.xml", broken); }, false, false, true,
+         fresh,
+         [&](const fs::path &f) { EXPECT_EQ(ReadBytes(f / "Settings.xml.bak"), broken); }},
+#ifndef _WIN32
+        {"Settings.xml links elsewhere: read through it, saved to where it points",
+         [&](const fs::path &f) {
+             fs::create_directories(f / "real");
+             WriteBytes(f / "real" / "mine.xml", Fixture("defaults.xml"));
+             fs::create_symlink("real/mine.xml", f / "Settings.xml");
+         },
+         true, false, true, fresh,
+         [](const fs::path &f) {
+             EXPECT_TRUE(fs::is_symlink(f / "Settings.xml"));
+             EXPECT_EQ(Listing(f / "real"), std::vector<std::string>{"mine.xml"});
+         }},
+        {"a dangling link: the file is made where it points",
+         [](const fs::path &f) {
+             fs::create_directories(f / "real");
+             fs::create_symlink("real/new.xml", f / "Settings.xml");
+         },
+         true, false, true, fresh,
+         [](const fs::path &f) { EXPECT_TRUE(fs::is_symlink(f / "Settings.xml")); }},
+        {"the .bak is a link: nothing written through it, nothing replaced",
+         [&](const fs::path &f) {
+             WriteBytes(f / "Settings.xml", broken);
+             WriteBytes(f / "elsewhere", elsewhereText);
+             fs::create_symlink("elsewhere", f / "Settings.xml.bak");
+         },
+         false, false, false, broken,
+         [&](const fs::path &f) {
+             EXPECT_EQ(ReadBytes(f / "elsewhere"), elsewhereText);
+             EXPECT_TRUE(fs::is_symlink(f / "Settings.xml.bak"));
+         }},
+        {"a FIFO named Settings.xml is neither waited on nor replaced",
+         [](const fs::path &f) { ASSERT_EQ(::mkfifo((f / "Settings.xml").c_str(), 0600), 0); },
+         false, true, false, "",
+         [](const fs::path &f) { EXPECT_TRUE(fs::is_fifo(f / "Settings.xml")); }},
+        {"a link to a FIFO",
+         [](const fs::path &f) {
+             ASSERT_EQ(::mkfifo((f / "pipe").c_str(), 0600), 0);
+             fs::create_symlink("pipe", f / "Settings.xml");
+         },
+         false, true, false, "",
+         [](const fs::path &f) { EXPECT_TRUE(fs::is_fifo(f / "pipe")); }},
+#endif
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        TempFolder folder;
+        row.make(folder.Path());
+        const fs::path file = folder / "Settings.xml";
+        SettingsValues v;
+        const SettingsResult read = ReadSettingsFile(file, v);
+        EXPECT_EQ(read.ok, row.readOk) << read.errorText;
+        EXPECT_EQ(read.notAFile, row.notAFile) << read.errorText;
+        const bool keep = !read.ok && !read.notAFile;
+        const SettingsResult save = WriteSettingsFile(file, ChangedValues(), keep);
+        EXPECT_EQ(save.ok, row.saveOk) << save.errorText;
+        if (!save.ok) {
+            EXPECT_NE(save.errorText.find("\"" + file.string() + "\""), std::string::npos)
+                << save.errorText;
+        }
+        if (!row.saved.empty()) {
+            EXPECT_EQ(ReadBytes(file), row.saved);
+        }
+        row.check(folder.Path());
+        for (const std::string &name : Listing(folder.Path()))
+            EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+    }
 }
 
 } // namespace
