@@ -33,6 +33,6 @@ private:
     QStringList records_;
     std::size_t bytes_ = 0; // of the records as written, line ends included
     bool active_ = false;
-    bool changed_ = false;  // the file does not hold the records yet
-    bool refused_ = false;  // the name is not ours to write: said once
+    bool changed_ = false; // the file does not hold the records yet
+    bool refused_ = false; // the name is not ours to write: said once
 };

@@ -107,8 +107,7 @@ std::string ErrnoText(int error)
 
 bool WriteNewFile(const fs::path &path, const std::string &text, bool sync, std::string &reason)
 {
-    const int fd =
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd < 0) {
         reason = ErrnoText(errno);
         return false;
@@ -163,7 +162,8 @@ std::FILE *OpenRegular(const fs::path &path, std::size_t &size, ReadOutcome &out
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
-        outcome = errno == ENOENT ? ReadOutcome::Missing : ReadOutcome::Failed;
+        // A file where a folder of the path should be: no such file either.
+        outcome = errno == ENOENT || errno == ENOTDIR ? ReadOutcome::Missing : ReadOutcome::Failed;
         reason = ErrnoText(errno);
         return nullptr;
     }
