@@ -2,6 +2,7 @@
 
 #include "app/message_boxes.h"
 #include "app/settings_folder.h"
+#include "app/window_place.h"
 #include "core/output_status.h"
 #include "core/settings_folder.h"
 #include "pages/adapter_group.h"
@@ -194,7 +195,19 @@ void TfmMain::FormCreate()
     SetDefaultSettings();
     LoadSettings();
     tsChaser->SelectGrouping();
-    move(MainFormPos.Left, MainFormPos.Top);
+    move(PlaceOnScreens(MainFormPos.Left, MainFormPos.Top, frameGeometry().size(),
+                        AvailableScreenAreas()));
+}
+
+int TfmMain::FrameExtraHeight() const
+{
+    // The channel data window's own frame once it has one; until then the
+    // main window's, which carries the same title bar and border.
+    for (const QWidget *w : {static_cast<const QWidget *>(fmUniverseData),
+                             static_cast<const QWidget *>(this)})
+        if (w && w->isVisible() && w->frameGeometry().height() > w->height())
+            return w->frameGeometry().height() - w->height();
+    return 0;
 }
 
 void TfmMain::showEvent(QShowEvent *event)
@@ -209,15 +222,24 @@ void TfmMain::showEvent(QShowEvent *event)
 void TfmMain::FormShow()
 {
     tsChaser->StartPaused();
+    // The stored height is the frame's, as the stored corner is.
+    const int extra = FrameExtraHeight();
     if (UniverseFormPos.Height > 0) {
-        fmUniverseData->move(UniverseFormPos.Left, UniverseFormPos.Top);
-        fmUniverseData->resize(fmUniverseData->width(),
-                               std::max(UniverseFormPos.Height, fmUniverseData->minimumHeight()));
+        const int inner = static_cast<int>(std::clamp<int64_t>(
+            int64_t{UniverseFormPos.Height} - extra, fmUniverseData->minimumHeight(),
+            std::max(fmUniverseData->minimumHeight(), fmUniverseData->maximumHeight())));
+        fmUniverseData->resize(fmUniverseData->width(), inner);
+        fmUniverseData->move(PlaceOnScreens(UniverseFormPos.Left, UniverseFormPos.Top,
+                                            QSize(fmUniverseData->width(), inner + extra),
+                                            AvailableScreenAreas()));
     } else {
         // Never placed before (a shown window is never 0 high): beside the
         // main window, at its designed height, rather than on top of it.
-        fmUniverseData->move(frameGeometry().right() + WindowGap, frameGeometry().top());
         fmUniverseData->resize(fmUniverseData->width(), TfmUniverseData::DesignHeight);
+        fmUniverseData->move(PlaceOnScreens(
+            frameGeometry().right() + WindowGap, frameGeometry().top(),
+            QSize(fmUniverseData->width(), TfmUniverseData::DesignHeight + extra),
+            AvailableScreenAreas()));
     }
     if (UniverseFormPos.Open) {
         actUniverseData->setChecked(true);
@@ -250,7 +272,7 @@ void TfmMain::FormClose()
     MainFormPos.Left = x();
     UniverseFormPos.Top = fmUniverseData->y();
     UniverseFormPos.Left = fmUniverseData->x();
-    UniverseFormPos.Height = fmUniverseData->height();
+    UniverseFormPos.Height = fmUniverseData->height() + FrameExtraHeight();
     UniverseFormPos.Open = fmUniverseData->isVisible();
     SaveSettings();
     ClosePort();

@@ -64,6 +64,8 @@ private:
     void FormShow();
     void FormClose();
     void FormDestroy();
+    // Frame height minus inner height of a top-level window here.
+    int FrameExtraHeight() const;
     void ParseCommandLine();
     void SetDefaultSettings();
     void LoadSettings();

@@ -1,17 +1,29 @@
 #include "main_window_fixture.h"
 
+#include "app/debug_log.h"
+#include "app/window_place.h"
+#include "views/universe_data.h"
 #include "core/global.h"
+
+#include <functional>
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -161,6 +173,127 @@ TEST_F(SettingsAtStartup, OutOfRangeValuesNeverReachTheBuffers)
     EXPECT_EQ(DisplayFormat, 0);
     EXPECT_EQ(FrameLength(), 513);
     EXPECT_EQ(Find<QLabel>("laFader12")->text(), "512");
+}
+
+// Hand-made settings folders: the window starts, shows the reports it must,
+// and leaves each file as it must.
+TEST_F(SettingsAtStartup, HandMadeFolders)
+{
+    const QByteArray elsewhere = "not the program's";
+    const QByteArray limits = "<Settings><Windows><Main Top=\"-2147483648\" Left=\"2147483647\"/>"
+                              "<UniverseData Top=\"2147483647\" Left=\"-2147483648\" "
+                              "Height=\"2147483647\" Open=\"-1\"/></Windows></Settings>";
+    struct Row {
+        const char *name;
+        std::function<void(const QString &folder)> make;
+        int startMessages; // boxes at start-up
+        int closeMessages; // boxes at closing
+        std::function<void(const QString &folder)> check;
+    };
+    const auto onScreen = [](const QWidget *w) {
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        return screen.contains(QRect(w->frameGeometry().topLeft(), QSize(HoldWidth, HoldHeight)));
+    };
+    const Row rows[] = {
+        {"positions at the integer limits come onto the screen",
+         [&](const QString &) { WriteSettings(limits); }, 0, 0,
+         [&](const QString &) {
+             const QByteArray file = ReadFile("Settings.xml");
+             EXPECT_FALSE(file.contains("2147483647")) << file.toStdString();
+             EXPECT_FALSE(file.contains("2147483648")) << file.toStdString();
+         }},
+        {"positions off every screen come onto it",
+         [&](const QString &) {
+             WriteSettings("<Settings><Windows><Main Top=\"-5000\" Left=\"90000\"/>"
+                           "<UniverseData Top=\"8000\" Left=\"-3000\" Height=\"500\" Open=\"-1\"/>"
+                           "</Windows></Settings>");
+         },
+         0, 0, [](const QString &) {}},
+        {"a debug log of 3 MiB keeps its last MiB",
+         [&](const QString &folder) {
+             QFile log(folder + "debug.log");
+             ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+             for (int i = 0; i < 300000; ++i)
+                 log.write(QByteArray("record ") + QByteArray::number(i) + '\n');
+         },
+         0, 0,
+         [](const QString &folder) {
+             QFile log(folder + "debug.log");
+             ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+             const QByteArray kept = log.readAll();
+             EXPECT_LE(kept.size(), qsizetype(MaxLogBytes));
+             EXPECT_LE(kept.count('\n'), MaxLogRecords);
+             EXPECT_TRUE(kept.endsWith("record 299999\n"));
+             EXPECT_TRUE(kept.startsWith("record ")); // whole records only
+         }},
+#ifdef Q_OS_UNIX
+        {"debug.log and Settings.xml.bak link elsewhere: nothing goes through them",
+         [&](const QString &folder) {
+             WriteSettings("<Settings><Frame Delay=\"40\"");
+             QFile target(folder + "elsewhere");
+             ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+             target.write(elsewhere);
+             target.close();
+             ASSERT_TRUE(QFile::link("elsewhere", folder + "debug.log"));
+             ASSERT_TRUE(QFile::link("elsewhere", folder + "Settings.xml.bak"));
+         },
+         1, 1,
+         [&](const QString &folder) {
+             EXPECT_EQ(ReadFile("elsewhere"), elsewhere);
+             EXPECT_TRUE(QFileInfo(folder + "debug.log").isSymLink());
+             EXPECT_TRUE(QFileInfo(folder + "Settings.xml.bak").isSymLink());
+             EXPECT_EQ(ReadFile("Settings.xml"), "<Settings><Frame Delay=\"40\"");
+         }},
+        {"a Settings.xml link: saved where it points, the link kept",
+         [&](const QString &folder) {
+             QDir().mkpath(folder + "real");
+             ASSERT_TRUE(QFile::link("real/mine.xml", folder + "Settings.xml"));
+         },
+         0, 0,
+         [](const QString &folder) {
+             EXPECT_TRUE(QFileInfo(folder + "Settings.xml").isSymLink());
+             EXPECT_TRUE(QFileInfo(folder + "real/mine.xml").isFile());
+         }},
+        {"FIFOs named Settings.xml and debug.log are neither waited on nor replaced",
+         [](const QString &folder) {
+             ASSERT_EQ(::mkfifo(QFile::encodeName(folder + "Settings.xml").constData(), 0600), 0);
+             ASSERT_EQ(::mkfifo(QFile::encodeName(folder + "debug.log").constData(), 0600), 0);
+         },
+         1, 1,
+         [](const QString &folder) {
+             EXPECT_EQ(QFileInfo(folder + "Settings.xml").size(), 0);
+             EXPECT_FALSE(QFileInfo(folder + "Settings.xml").isFile());
+             EXPECT_FALSE(QFileInfo(folder + "debug.log").isFile());
+         }},
+#endif
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QDir(SettingsFolder()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(SettingsFolder()));
+        row.make(SettingsFolder());
+        messages.clear();
+        Open();
+        EXPECT_EQ(messages.size(), size_t(row.startMessages));
+        EXPECT_TRUE(onScreen(window.get()));
+        EXPECT_TRUE(onScreen(window->UniverseData()));
+        Close();
+        EXPECT_EQ(messages.size(), size_t(row.startMessages + row.closeMessages));
+        row.check(SettingsFolder());
+    }
+}
+
+// Any name the system gives the settings folder works, whatever the locale.
+TEST_F(SettingsAtStartup, ASettingsFolderWithANameOutsideAscii)
+{
+    const QString home = configHome.path() + QStringLiteral("/jürgen/cfg");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home));
+    Open({QStringLiteral("-debug")});
+    Close();
+    EXPECT_TRUE(QFileInfo(home + "/Vestrand/Pelmar/Settings.xml").isFile());
+    QFile log(home + "/Vestrand/Pelmar/debug.log");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("jürgen"));
 }
 
 } // namespace
