@@ -109,8 +109,16 @@ void OutputSession::Close()
         return;
     StopFrames();
     PortOpen = false;
-    if (!lost_) // a lost adapter's handle is closed already, and nothing more goes to it
-        CloseAdapter(kind_);
+    if (!lost_) { // a lost adapter's handle is closed already, and nothing more goes to it
+        if (failing_) {
+            // A streak is under way and was reported: the closing steps of
+            // an adapter that does not answer say nothing more.
+            LostAdapterReports quiet;
+            CloseAdapter(kind_);
+        } else {
+            CloseAdapter(kind_);
+        }
+    }
     EndOutputTiming();
     open_ = false;
     failing_ = false;

@@ -220,6 +220,14 @@ void DeviceReportFilter::Forward(std::string_view label, FT_STATUS status)
         g_sink(DeviceErrorText(label, status));
 }
 
+void DeviceReportFilter::PassOn(std::string_view label, FT_STATUS status) const
+{
+    if (previous_)
+        previous_->Report(label, status);
+    else
+        Forward(label, status);
+}
+
 void DeferredDeviceReports::Report(std::string_view label, FT_STATUS status)
 {
     if (count_ < static_cast<int>(std::size(entries_)))
@@ -228,8 +236,8 @@ void DeferredDeviceReports::Report(std::string_view label, FT_STATUS status)
 
 DeferredDeviceReports::~DeferredDeviceReports()
 {
-    // Hand them on as if no filter were there: the filter is still
-    // installed until the base destructor runs, so go straight to the sink.
+    // Hand them on as if this filter were not there: it is still installed
+    // until the base destructor runs, so past it, to the one before.
     for (int i = 0; i < count_; ++i)
-        Forward(entries_[i].label, entries_[i].status);
+        PassOn(entries_[i].label, entries_[i].status);
 }

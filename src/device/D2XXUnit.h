@@ -79,6 +79,9 @@ public:
 protected:
     // Hands a report to the sink, as without a filter.
     static void Forward(std::string_view label, FT_STATUS status);
+    // Hands a report to the filter that was in place before this one, or to
+    // the sink when there was none.
+    void PassOn(std::string_view label, FT_STATUS status) const;
 
 private:
     DeviceReportFilter *previous_;

@@ -1,10 +1,13 @@
 #include "main_window_fixture.h"
 
 #include "core/global.h"
+#include "device/D2XXUnit.h"
+#include "device/virtual_adapter.h"
 #include "views/universe_data.h"
 
 #include <QAction>
 #include <QDir>
+#include <QRadioButton>
 #include <QFile>
 #include <QTabWidget>
 #include <QTest>
@@ -135,6 +138,37 @@ TEST_F(MainWindowTest, ApplicationNameIsNotAppendedToCaptions)
     EXPECT_TRUE(QApplication::applicationDisplayName() == "Pelmar");
     EXPECT_EQ(window->windowTitle(), "Pelmar Test Source");
     EXPECT_EQ(window->UniverseData()->windowTitle(), "Channel Data");
+}
+
+} // namespace
+
+namespace {
+
+// A close after the adapter was pulled out and reported adds nothing more.
+TEST_F(MainWindowTest, ClosingAnUnpluggedAdapterReportsNothingMore)
+{
+    for (const bool pro : {false, true}) {
+        SCOPED_TRACE(pro ? "DMX Pro" : "DMX Open");
+        VirtualDriver virtualDriver;
+        SetActiveDriver(&virtualDriver);
+        messages.clear();
+        Open();
+        if (pro)
+            QTest::mouseClick(Find<QRadioButton>("RadioButton2"), Qt::LeftButton);
+        VirtualAdapter &adapter = pro ? virtualDriver.ProAdapter() : virtualDriver.OpenAdapter();
+        Find<QAction>("actUSBPort")->trigger();
+        ASSERT_TRUE(PortOpen);
+        ASSERT_TRUE(adapter.WaitForFrames(2, std::chrono::seconds(10)));
+        virtualDriver.Unplug(adapter);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.empty(); }, 10000));
+        const size_t reported = messages.size();
+        Find<QAction>("actUSBPort")->trigger();
+        Pump();
+        EXPECT_FALSE(PortOpen);
+        EXPECT_EQ(messages.size(), reported);
+        Close();
+        SetActiveDriver(&driver);
+    }
 }
 
 } // namespace
