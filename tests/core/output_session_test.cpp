@@ -137,7 +137,7 @@ TEST_F(RecordedSession, AFailingAdapterIsReportedOncePerStreakAndEachOpenStartsA
     ASSERT_TRUE(WaitUntil([&] { return session.FramesFailed() >= failed + 2; }));
     session.Close();
     const size_t afterClose = Reports().size();
-    EXPECT_EQ(afterClose, 3u); // second streak, and the failing close
+    EXPECT_EQ(afterClose, 2u); // the second streak; its failing close says nothing more
 
     // A real close and reopen: the new open's first failure is reported
     // although the streak of the last one never ended with a good frame.
