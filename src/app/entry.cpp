@@ -56,9 +56,9 @@ void OnTerminate(int)
     [[maybe_unused]] ssize_t n = ::write(g_signalPipe[1], &byte, 1);
 }
 
-// SIGTERM and SIGINT close the main window as the operator would, so the
-// settings are saved and the adapter is closed in order.
-void CloseOnTerminate(QWidget *window)
+// SIGTERM and SIGINT close the main window in its usual order, so the
+// settings are saved and the adapter is closed, without asking anyone.
+void CloseOnTerminate(TfmMain *window)
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0) {
         std::perror("pelmar: cannot watch for SIGTERM");
@@ -69,7 +69,7 @@ void CloseOnTerminate(QWidget *window)
         char byte;
         [[maybe_unused]] ssize_t n = ::read(g_signalPipe[0], &byte, 1);
         notifier->setEnabled(false);
-        window->close();
+        window->CloseBySignal();
     });
     struct sigaction action = {};
     action.sa_handler = OnTerminate;
@@ -79,7 +79,7 @@ void CloseOnTerminate(QWidget *window)
     sigaction(SIGINT, &action, nullptr);
 }
 #else
-void CloseOnTerminate(QWidget *) {}
+void CloseOnTerminate(TfmMain *) {}
 #endif
 
 } // namespace

@@ -66,6 +66,7 @@ TfmMain::~TfmMain()
     if (!Closed)
         FormClose(); // destroyed without a close: still end in order
     FormDestroy();
+    SetUnattendedSink({});
 }
 
 void TfmMain::BuildActions()
@@ -190,6 +191,7 @@ void TfmMain::FormCreate()
     SettingsFileName = SettingsPath + QStringLiteral("Settings.xml");
     DebugLogFile.SetFileName(SettingsPath + QStringLiteral("debug.log"));
     DebugLogFile.SetActive(DebugMode);
+    SetUnattendedSink([this](const QString &text) { Note(QStringLiteral("not shown: ") + text); });
     Note(QStringLiteral("start-up: ") + QCoreApplication::applicationName() + QLatin1Char(' ') +
          QStringLiteral(PELMAR_FILE_VERSION) + QStringLiteral(", settings folder ") + SettingsPath);
     SetDefaultSettings();
@@ -277,6 +279,27 @@ void TfmMain::FormClose()
     SaveSettings();
     ClosePort();
     fmUniverseData->hide();
+}
+
+void TfmMain::CloseBySignal()
+{
+    if (Closed)
+        return;
+    Note(QStringLiteral("closing on a signal"));
+    AskOperator(false);
+    CloseWhenNoBoxIsUp();
+}
+
+void TfmMain::CloseWhenNoBoxIsUp()
+{
+    // A box that was up returns to the step that showed it (an open then
+    // marks itself done first); from inside its event loop, look again.
+    if (MessagesUp() > 0) {
+        QTimer::singleShot(1, this, &TfmMain::CloseWhenNoBoxIsUp);
+        return;
+    }
+    if (!Closed)
+        close();
 }
 
 void TfmMain::FormDestroy()

@@ -44,6 +44,11 @@ public:
     ~TfmMain() override;
 
     void SetAboutWindow(TfmAbout *about) { fmAbout = about; }
+    // Closes the window for a signal: nobody is asked any more (boxes that
+    // are up are answered with their default), reports go to standard error
+    // and the debug log, and the close runs in its usual order as soon as
+    // the step that showed a box has finished.
+    void CloseBySignal();
     TfmUniverseData *UniverseData() const { return fmUniverseData; }
     const OutputSession &Output() const { return Session; }
     TFormPos MainFormPos;
@@ -64,6 +69,7 @@ private:
     void FormShow();
     void FormClose();
     void FormDestroy();
+    void CloseWhenNoBoxIsUp();
     // Frame height minus inner height of a top-level window here.
     int FrameExtraHeight() const;
     void ParseCommandLine();

@@ -6,11 +6,13 @@
 #include "views/universe_data.h"
 
 #include <QAction>
+#include <functional>
 #include <QDir>
 #include <QRadioButton>
 #include <QFile>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QStatusBar>
 #include <QToolButton>
@@ -169,6 +171,96 @@ TEST_F(MainWindowTest, ClosingAnUnpluggedAdapterReportsNothingMore)
         Close();
         SetActiveDriver(&driver);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A close that a signal started never waits for the operator: the boxes it
+// would show go to standard error, and the adapter is closed in order. The
+// presenter here never answers by itself.
+class CloseBySignal : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        SetMessagePresenter([this](QWidget *, QMessageBox::Icon icon, const QString &text,
+                                   QMessageBox::StandardButtons buttons,
+                                   QMessageBox::StandardButton defaultButton) {
+            messages.push_back({icon, text, buttons, defaultButton, false});
+            if (onBox)
+                onBox();
+            // Waits as a person who never comes back would, until the program
+            // stops asking.
+            EXPECT_TRUE(QTest::qWaitFor([] { return !OperatorAsked(); }, 60000));
+            return QMessageBox::Ok;
+        });
+    }
+    void TearDown() override
+    {
+        AskOperator(true);
+        MainWindowTest::TearDown();
+    }
+    void OpenPro()
+    {
+        QTest::mouseClick(Find<QRadioButton>("RadioButton2"), Qt::LeftButton);
+        Find<QAction>("actUSBPort")->trigger();
+    }
+    // The last driver calls are the closing message and the close.
+    void ExpectClosedInOrder()
+    {
+        const auto calls = driver.Calls();
+        ASSERT_GE(calls.size(), 3u);
+        EXPECT_EQ(calls[calls.size() - 3].bytes, (std::vector<uint8_t>{0x7E, 0x05, 0x00, 0x00}));
+        EXPECT_EQ(calls[calls.size() - 2].bytes, std::vector<uint8_t>{0xE7});
+        EXPECT_EQ(calls.back().name, "FT_Close");
+        EXPECT_FALSE(driver.open());
+        EXPECT_FALSE(PortOpen);
+    }
+    std::function<void()> onBox;
+};
+
+TEST_F(CloseBySignal, ASaveThatFailsIsReportedOnStandardErrorAndTheAdapterStillCloses)
+{
+    driver.adapters = {{"DMX USB PRO", "PRO1"}};
+    Open({QStringLiteral("-debug")});
+    OpenPro();
+    ASSERT_TRUE(PortOpen);
+    // The settings folder vanishes and a file takes its place.
+    QDir(SettingsFolder()).removeRecursively();
+    QFile blocker(SettingsFolder().chopped(1));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    testing::internal::CaptureStderr();
+    window->CloseBySignal();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_NE(said.find("pelmar: Could not write the settings file"), std::string::npos) << said;
+    ExpectClosedInOrder();
+    window.reset();
+}
+
+TEST_F(CloseBySignal, DuringABoxOfTheOpenTheOpenFinishesFirstAndIsThenClosed)
+{
+    driver.adapters = {{"DMX USB PRO", "PRO1"}};
+    Open({QStringLiteral("-debug")});
+    driver.FailNext("FT_SetDataCharacteristics", ftd::IoError);
+    // The signal arrives while the open's box is up.
+    onBox = [this] { QTimer::singleShot(0, window.get(), &TfmMain::CloseBySignal); };
+    testing::internal::CaptureStderr();
+    OpenPro();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window->isVisible(); }, 10000));
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(said.find(messages[0].text.toStdString()), std::string::npos) << said;
+    ExpectClosedInOrder();
+    window.reset();
+    QFile log(SettingsFolder() + "debug.log");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray records = log.readAll();
+    EXPECT_TRUE(records.contains("closing on a signal")) << records.toStdString();
+    EXPECT_TRUE(records.contains("not shown: " + messages[0].text.toUtf8())) << records.toStdString();
 }
 
 } // namespace
