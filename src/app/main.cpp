@@ -205,8 +205,8 @@ int TfmMain::FrameExtraHeight() const
 {
     // The channel data window's own frame once it has one; until then the
     // main window's, which carries the same title bar and border.
-    for (const QWidget *w : {static_cast<const QWidget *>(fmUniverseData),
-                             static_cast<const QWidget *>(this)})
+    for (const QWidget *w :
+         {static_cast<const QWidget *>(fmUniverseData), static_cast<const QWidget *>(this)})
         if (w && w->isVisible() && w->frameGeometry().height() > w->height())
             return w->frameGeometry().height() - w->height();
     return 0;
@@ -238,10 +238,10 @@ void TfmMain::FormShow()
         // Never placed before (a shown window is never 0 high): beside the
         // main window, at its designed height, rather than on top of it.
         fmUniverseData->resize(fmUniverseData->width(), TfmUniverseData::DesignHeight);
-        fmUniverseData->move(PlaceOnScreens(
-            frameGeometry().right() + WindowGap, frameGeometry().top(),
-            QSize(fmUniverseData->width(), TfmUniverseData::DesignHeight + extra),
-            AvailableScreenAreas()));
+        fmUniverseData->move(
+            PlaceOnScreens(frameGeometry().right() + WindowGap, frameGeometry().top(),
+                           QSize(fmUniverseData->width(), TfmUniverseData::DesignHeight + extra),
+                           AvailableScreenAreas()));
     }
     if (UniverseFormPos.Open) {
         actUniverseData->setChecked(true);

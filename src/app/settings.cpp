@@ -5,7 +5,6 @@
 #include "core/settings_file.h"
 #include "pages/chaser_page.h"
 
-
 SettingsValues TfmMain::CollectSettings() const
 {
     SettingsValues values;

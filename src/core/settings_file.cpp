@@ -366,8 +366,8 @@ SettingsResult KeepBrokenCopy(const fs::path &source, const fs::path &path)
     fs::path backup = path;
     backup += ".bak";
     const auto refused = [&](const std::string &why) {
-        return SettingsResult{false, "Could not keep the unreadable settings file " +
-                                         Quoted(path) + " as " + Quoted(backup) + ": " + why +
+        return SettingsResult{false, "Could not keep the unreadable settings file " + Quoted(path) +
+                                         " as " + Quoted(backup) + ": " + why +
                                          ". The file was not replaced."};
     };
     switch (InspectFile(backup)) {

@@ -6,16 +6,16 @@
 #include "views/universe_data.h"
 
 #include <QAction>
-#include <functional>
 #include <QDir>
-#include <QRadioButton>
 #include <QFile>
+#include <QRadioButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
-#include <QStatusBar>
 #include <QToolButton>
+#include <functional>
 
 namespace {
 
@@ -260,7 +260,8 @@ TEST_F(CloseBySignal, DuringABoxOfTheOpenTheOpenFinishesFirstAndIsThenClosed)
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QByteArray records = log.readAll();
     EXPECT_TRUE(records.contains("closing on a signal")) << records.toStdString();
-    EXPECT_TRUE(records.contains("not shown: " + messages[0].text.toUtf8())) << records.toStdString();
+    EXPECT_TRUE(records.contains("not shown: " + messages[0].text.toUtf8()))
+        << records.toStdString();
 }
 
 } // namespace

@@ -2,8 +2,8 @@
 
 #include "app/debug_log.h"
 #include "app/window_place.h"
-#include "views/universe_data.h"
 #include "core/global.h"
+#include "views/universe_data.h"
 
 #include <functional>
 
@@ -14,9 +14,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QLabel>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTest>

@@ -9,8 +9,8 @@
 #include <chrono>
 #include <csignal>
 #include <mutex>
-#include <streambuf>
 #include <sstream>
+#include <streambuf>
 #include <thread>
 
 #ifdef _WIN32
@@ -347,8 +347,9 @@ TEST_F(Sender, SigpipeIsIgnored)
     {
         StopSignals signals(interrupt);
         ASSERT_TRUE(signals.Installed());
-        std::thread run(
-            [&] { status = RunSend(Options({"--serial", "PLMV0002"}), &driver, interrupt, io); });
+        std::thread run([&] {
+            status = RunSend(Options({"--serial", "PLMV0002"}), &driver, interrupt, io);
+        });
         ASSERT_TRUE(adapter.WaitForFrames(2, 10s));
         std::raise(SIGPIPE);
         const uint64_t frames = adapter.Stats().frames;
@@ -388,8 +389,8 @@ TEST_F(Sender, LinesOnTheInputChangeTheLevelsAndABadOneIsSkipped)
     const SendIo withInput{out, errStream, fds[0]};
     int status = -1;
     std::thread run([&] {
-        status = RunSend(Options({"--serial", "PLMV0001", "--stdin", "1=1"}), &driver, stop,
-                         withInput);
+        status =
+            RunSend(Options({"--serial", "PLMV0001", "--stdin", "1=1"}), &driver, stop, withInput);
     });
     VirtualAdapter &adapter = driver.OpenAdapter();
     const bool ended = WaitUntil([&] {

@@ -413,8 +413,8 @@ TEST(SettingsFile, HandMadeFolders)
     const std::string fresh = SettingsFileText(ChangedValues());
     const Row rows[] = {
         {"a folder named Settings.xml",
-         [](const fs::path &f) { fs::create_directories(f / "Settings.xml" / "inside"); },
-         false, true, false, "",
+         [](const fs::path &f) { fs::create_directories(f / "Settings.xml" / "inside"); }, false,
+         true, false, "",
          [](const fs::path &f) { EXPECT_TRUE(fs::is_directory(f / "Settings.xml" / "inside")); }},
         {"a huge unreadable file: no copy, not replaced",
          [](const fs::path &f) {
@@ -428,8 +428,7 @@ TEST(SettingsFile, HandMadeFolders)
          }},
         {"an unreadable file within the limit is kept",
          [&](const fs::path &f) { WriteBytes(f / "Settings.xml", broken); }, false, false, true,
-         fresh,
-         [&](const fs::path &f) { EXPECT_EQ(ReadBytes(f / "Settings.xml.bak"), broken); }},
+         fresh, [&](const fs::path &f) { EXPECT_EQ(ReadBytes(f / "Settings.xml.bak"), broken); }},
 #ifndef _WIN32
         {"Settings.xml links elsewhere: read through it, saved to where it points",
          [&](const fs::path &f) {
@@ -469,8 +468,7 @@ TEST(SettingsFile, HandMadeFolders)
              ASSERT_EQ(::mkfifo((f / "pipe").c_str(), 0600), 0);
              fs::create_symlink("pipe", f / "Settings.xml");
          },
-         false, true, false, "",
-         [](const fs::path &f) { EXPECT_TRUE(fs::is_fifo(f / "pipe")); }},
+         false, true, false, "", [](const fs::path &f) { EXPECT_TRUE(fs::is_fifo(f / "pipe")); }},
 #endif
     };
     for (const Row &row : rows) {
