@@ -32,7 +32,8 @@ constexpr const char *Usage =
     "  --virtual-adapters  also list two virtual adapters, \"Pelmar Virtual DMX Open\"\n"
     "                      and a \"DMX USB PRO\", so the program can be tried without\n"
     "                      hardware\n"
-    "  -debug              keep the debug log (debug.log in the settings folder)\n"
+    "  -debug              add notes to the debug log (debug.log in the settings\n"
+    "                      folder, written at the end of every run)\n"
     "  --version           print the version\n"
     "  --help              show this text\n"
     "Other parameters are ignored with a warning.\n";
