@@ -467,6 +467,9 @@ TEST_F(Sender, APulledOutAdapterIsOpenedAgainOrWithNoReopenEndsTheRun)
         EXPECT_EQ(status, row.status);
         EXPECT_EQ(adapter.Stats().opens, row.opens);
         EXPECT_EQ(adapter.Stats().closingMessages, row.reopen ? 1u : 0u);
+        // The frames that failed are counted apart from those sent.
+        EXPECT_NE(out.str().find(" frames failed\n"), std::string::npos) << out.str();
+        out.str("");
     }
 }
 
