@@ -110,7 +110,7 @@ bool DebugLog::Save()
         text += '\n';
     }
     std::string reason;
-    if (!ReplaceFile(path, text, false, reason))
+    if (!ReplaceWholeFile(path, text, false, reason))
         return false;
     changed_ = false;
     return true;

@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QStatusBar>
@@ -295,6 +296,13 @@ void TfmMain::CloseWhenNoBoxIsUp()
     // A box that was up returns to the step that showed it (an open then
     // marks itself done first); from inside its event loop, look again.
     if (MessagesUp() > 0) {
+        QTimer::singleShot(1, this, &TfmMain::CloseWhenNoBoxIsUp);
+        return;
+    }
+    // Another modal window (the about window) is closed first, so its
+    // event loop returns before the program ends.
+    if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != this) {
+        modal->close();
         QTimer::singleShot(1, this, &TfmMain::CloseWhenNoBoxIsUp);
         return;
     }

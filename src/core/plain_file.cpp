@@ -295,7 +295,7 @@ bool FollowLinks(const fs::path &path, fs::path &target, std::string &reason)
     return false;
 }
 
-bool ReplaceFile(const fs::path &path, const std::string &text, bool sync, std::string &reason)
+bool ReplaceWholeFile(const fs::path &path, const std::string &text, bool sync, std::string &reason)
 {
     fs::path temp = path;
     temp += TempName();

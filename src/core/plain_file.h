@@ -40,5 +40,5 @@ bool FollowLinks(const std::filesystem::path &path, std::filesystem::path &targe
 // disk when sync, then renamed over it, so the old file stays whole until
 // the new one is complete. The name itself is replaced, never what it may
 // link to. false: reason says why and any old file is as it was.
-bool ReplaceFile(const std::filesystem::path &path, const std::string &text, bool sync,
-                 std::string &reason);
+bool ReplaceWholeFile(const std::filesystem::path &path, const std::string &text, bool sync,
+                      std::string &reason);

@@ -393,7 +393,7 @@ SettingsResult KeepBrokenCopy(const fs::path &source, const fs::path &path)
     case ReadOutcome::Failed:
         return refused(reason);
     }
-    if (!ReplaceFile(backup, bytes, true, reason))
+    if (!ReplaceWholeFile(backup, bytes, true, reason))
         return refused(reason);
     return {};
 }
@@ -423,7 +423,7 @@ SettingsResult WriteSettingsFile(const fs::path &path, const SettingsValues &val
         if (SettingsResult kept = KeepBrokenCopy(target, path); !kept.ok)
             return kept;
 
-    if (!ReplaceFile(target, text, true, reason))
+    if (!ReplaceWholeFile(target, text, true, reason))
         return {false, "Could not write the settings file " + Quoted(path) + ": " + reason};
 
     if (!complete)

@@ -264,4 +264,17 @@ TEST_F(CloseBySignal, DuringABoxOfTheOpenTheOpenFinishesFirstAndIsThenClosed)
         << records.toStdString();
 }
 
+TEST_F(CloseBySignal, TheAboutWindowIsClosedFirst)
+{
+    driver.adapters = {{"DMX USB PRO", "PRO1"}};
+    Open();
+    OpenPro();
+    QTimer::singleShot(0, window.get(), &TfmMain::CloseBySignal); // while it is up
+    Find<QAction>("actAbout")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window->isVisible(); }, 10000));
+    EXPECT_TRUE(messages.empty());
+    ExpectClosedInOrder();
+    window.reset();
+}
+
 } // namespace
