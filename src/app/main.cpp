@@ -227,22 +227,30 @@ void TfmMain::FormShow()
     tsChaser->StartPaused();
     // The stored height is the frame's, as the stored corner is.
     const int extra = FrameExtraHeight();
+    const QList<QRect> screens = AvailableScreenAreas();
     if (UniverseFormPos.Height > 0) {
+        // No taller than the tallest screen: a window far taller than any
+        // screen only costs memory for what nobody can see.
+        int64_t tallest = fmUniverseData->maximumHeight();
+        if (!screens.isEmpty()) {
+            tallest = 0;
+            for (const QRect &area : screens)
+                tallest = std::max<int64_t>(tallest, area.height() - extra);
+        }
+        const int lowest = fmUniverseData->minimumHeight();
         const int inner = static_cast<int>(std::clamp<int64_t>(
-            int64_t{UniverseFormPos.Height} - extra, fmUniverseData->minimumHeight(),
-            std::max(fmUniverseData->minimumHeight(), fmUniverseData->maximumHeight())));
+            int64_t{UniverseFormPos.Height} - extra, lowest, std::max<int64_t>(lowest, tallest)));
         fmUniverseData->resize(fmUniverseData->width(), inner);
         fmUniverseData->move(PlaceOnScreens(UniverseFormPos.Left, UniverseFormPos.Top,
                                             QSize(fmUniverseData->width(), inner + extra),
-                                            AvailableScreenAreas()));
+                                            screens));
     } else {
         // Never placed before (a shown window is never 0 high): beside the
         // main window, at its designed height, rather than on top of it.
         fmUniverseData->resize(fmUniverseData->width(), TfmUniverseData::DesignHeight);
         fmUniverseData->move(
             PlaceOnScreens(frameGeometry().right() + WindowGap, frameGeometry().top(),
-                           QSize(fmUniverseData->width(), TfmUniverseData::DesignHeight + extra),
-                           AvailableScreenAreas()));
+                           QSize(fmUniverseData->width(), TfmUniverseData::DesignHeight + extra), screens));
     }
     if (UniverseFormPos.Open) {
         actUniverseData->setChecked(true);

@@ -277,6 +277,8 @@ TEST_F(SettingsAtStartup, HandMadeFolders)
         EXPECT_EQ(messages.size(), size_t(row.startMessages));
         EXPECT_TRUE(onScreen(window.get()));
         EXPECT_TRUE(onScreen(window->UniverseData()));
+        EXPECT_LE(window->UniverseData()->frameGeometry().height(),
+                  QGuiApplication::primaryScreen()->availableGeometry().height());
         Close();
         EXPECT_EQ(messages.size(), size_t(row.startMessages + row.closeMessages));
         row.check(SettingsFolder());
