@@ -2,6 +2,7 @@
 # Both programs as a person calls them: --version prints the version and ends;
 # an unknown switch is named on standard error while the window starts all the
 # same and, on SIGTERM, closes in order (its settings file is written).
+# SIGTERM never waits for a person, even when the settings cannot be written.
 # pelmar-send takes a closed standard input as the end of its input.
 # Usage: entry_points_test.sh PELMAR PELMAR_SEND VERSION
 set -uo pipefail
@@ -43,6 +44,22 @@ expected='pelmar: unknown switch "--bogus" ignored (pelmar --help lists the swit
 pelmar: unknown parameter "x" ignored (pelmar --help lists the switches)'
 warnings=$(grep '^pelmar: unknown' "$tmp/stderr")
 [ "$warnings" = "$expected" ] || fail "warnings on standard error: '$warnings'"
+
+# SIGTERM while the settings cannot be written: nobody is asked, the reason
+# goes to standard error and the program ends.
+mkdir -p "$tmp/blocked" && : >"$tmp/blocked/Vestrand"
+XDG_CONFIG_HOME="$tmp/blocked" "$pelmar" --virtual-adapters 2>"$tmp/stderr-blocked" &
+pid=$!
+for _ in $(seq 300); do caught && break; kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+caught || fail "the window did not start on a blocked settings folder"
+kill -TERM "$pid" 2>/dev/null
+for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && fail "pelmar waits after SIGTERM with a settings file it cannot write"
+kill -KILL "$pid" 2>/dev/null
+wait "$pid"; status=$?
+[ $status -eq 0 ] || fail "pelmar ends with status $status after SIGTERM on a blocked folder"
+grep -q '^pelmar: Could not write the settings file' "$tmp/stderr-blocked" ||
+  fail "no reason on standard error: $(cat "$tmp/stderr-blocked")"
 
 # A closed standard input is the end of the input: the run goes on with the
 # levels it has and ends cleanly.
