@@ -244,7 +244,7 @@
     </message>
     <message>
         <source>Limit Length</source>
-        <translation>Länge begrenzen</translation>
+        <translation>Nur bis Ende</translation>
     </message>
     <message>
         <source>Display Format</source>
@@ -283,7 +283,7 @@
     </message>
     <message>
         <source>Made by the Vestrand lighting lab</source>
-        <translation>Hergestellt im Lichtlabor von Vestrand</translation>
+        <translation>Aus dem Vestrand-Lichtlabor</translation>
     </message>
     <message>
         <source>Program Name</source>
