@@ -2,9 +2,11 @@
 # needs, and the one step that installs what is missing. Only that step runs
 # as root: through sudo when the script itself does not.
 
-# What building the program and pelmar-send needs.
+# What building the program and pelmar-send needs. Qt's translation tools
+# (qt6-l10n-tools; their CMake files come with qt6-tools-dev) compile the
+# window's translations.
 PELMAR_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libftdi1-dev
-                       libpugixml-dev)
+                       libpugixml-dev qt6-l10n-tools qt6-tools-dev)
 
 # Installs those of the given packages that are missing.
 need_debian_packages() {
