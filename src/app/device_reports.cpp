@@ -24,11 +24,11 @@ void ShowOutputError(const QString &text)
 {
     QString message = text;
     if (const int more = g_reportsWhileUp.exchange(0); more > 0)
-        message += QStringLiteral("\n\n") +
-                   QCoreApplication::translate(
-                       "DeviceReports",
-                       "(%n more output failure(s) while the last message was open.)", nullptr,
-                       more);
+        message +=
+            QStringLiteral("\n\n") +
+            QCoreApplication::translate(
+                "DeviceReports", "(%n more output failure(s) while the last message was open.)",
+                nullptr, more);
     ShowDeviceError(message);
     g_outputBoxPending = false;
 }

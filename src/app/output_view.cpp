@@ -85,8 +85,8 @@ void TfmMain::MarkPageOnTheLine()
         return;
     for (int i = 0; i < PageControl->count(); ++i) {
         PageControl->setTabIcon(i, i == onTheLine ? OnTheLineIcon() : QIcon());
-        PageControl->setTabToolTip(
-            i, i == onTheLine ? tr("levels of this page are being sent") : QString());
+        PageControl->setTabToolTip(i, i == onTheLine ? tr("levels of this page are being sent")
+                                                     : QString());
     }
     MarkedPage = onTheLine;
 }

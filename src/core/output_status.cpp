@@ -69,7 +69,8 @@ std::string FillWords(const std::string &words, const std::string &one, const st
     std::string text;
     text.reserve(words.size() + one.size() + two.size());
     for (std::size_t i = 0; i < words.size(); ++i) {
-        if (words[i] == '%' && i + 1 < words.size() && (words[i + 1] == '1' || words[i + 1] == '2')) {
+        if (words[i] == '%' && i + 1 < words.size() &&
+            (words[i + 1] == '1' || words[i + 1] == '2')) {
             text += words[i + 1] == '1' ? one : two;
             ++i;
         } else {
@@ -102,12 +103,12 @@ std::vector<GuardRail> GuardRails(const OutputSettingsView &s, const OutputStatu
                          FillWords(words.startCodeExplained, Hex2(s.startCode),
                                    StartCodeName(s.startCode, words))});
     if (s.kind == itDMXPro && s.frameLength < MinProFrameLength)
-        rails.push_back({words.padded,
-                         FillWords(words.paddedExplained, std::to_string(s.frameLength - 1))});
+        rails.push_back(
+            {words.padded, FillWords(words.paddedExplained, std::to_string(s.frameLength - 1))});
     const auto lineTime = std::chrono::milliseconds(2) + FramePacer::SlotsTime(s.frameLength);
     if (s.kind == itDMXOpen && lineTime > std::chrono::milliseconds(s.frameDelayMs))
-        rails.push_back({words.longFrame,
-                         FillWords(words.longFrameExplained, std::to_string(s.frameLength))});
+        rails.push_back(
+            {words.longFrame, FillWords(words.longFrameExplained, std::to_string(s.frameLength))});
     return rails;
 }
 
@@ -134,8 +135,7 @@ OutputStatusTexts DescribeOutput(const OutputSession &session, double framesPerS
         break;
     case OutputState::Lost: {
         const AdapterRow &a = session.Adapter();
-        t.state = FillWords(words.lost,
-                            IdentityText(a).empty() ? a.description : IdentityText(a));
+        t.state = FillWords(words.lost, IdentityText(a).empty() ? a.description : IdentityText(a));
         break;
     }
     }

@@ -43,8 +43,7 @@ ChaserPage::ChaserPage(ChaserHost &host, const ChaserActions &actions, QWidget *
     edChaseGrouping->setPlaceholderText(QStringLiteral("1"));
     edChaseGrouping->setCurrentIndex(-1);
 
-    laChaseChannel =
-        MakeLabel(this, tr("CH -"), QRect(184, 10, 90, 20), "laChaseChannel");
+    laChaseChannel = MakeLabel(this, tr("CH -"), QRect(184, 10, 90, 20), "laChaseChannel");
     QFont bold = laChaseChannel->font();
     bold.setBold(true);
     laChaseChannel->setFont(bold);

@@ -53,26 +53,24 @@ RgbPage::RgbPage(LevelPageHost &host, QWidget *parent) : QWidget(parent), Host(h
     } colours[] = {
         {Red, rcRed, QT_TR_NOOP("Red"), "edRed", "slRed", "btToggleRed", &RgbPage::slRedChange,
          &RgbPage::edRedChange, &RgbPage::btToggleRedClick},
-        {Green, rcGreen, QT_TR_NOOP("Green"), "edGreen", "slGreen", "btToggleGreen", &RgbPage::slGreenChange,
-         &RgbPage::edGreenChange, &RgbPage::btToggleGreenClick},
-        {Blue, rcBlue, QT_TR_NOOP("Blue"), "edBlue", "slBlue", "btToggleBlue", &RgbPage::slBlueChange,
-         &RgbPage::edBlueChange, &RgbPage::btToggleBlueClick},
+        {Green, rcGreen, QT_TR_NOOP("Green"), "edGreen", "slGreen", "btToggleGreen",
+         &RgbPage::slGreenChange, &RgbPage::edGreenChange, &RgbPage::btToggleGreenClick},
+        {Blue, rcBlue, QT_TR_NOOP("Blue"), "edBlue", "slBlue", "btToggleBlue",
+         &RgbPage::slBlueChange, &RgbPage::edBlueChange, &RgbPage::btToggleBlueClick},
     };
     constexpr int ColumnPitch = 56;
     for (const auto &c : colours) {
-        const LevelColumn column =
-            MakeLevelColumn(rgb, 6 + c.series * ColumnPitch, tr(c.caption), c.edit,
-                            c.slider, c.toggle);
+        const LevelColumn column = MakeLevelColumn(rgb, 6 + c.series * ColumnPitch, tr(c.caption),
+                                                   c.edit, c.slider, c.toggle);
         c.colour = Colour{GuardedPair(column.edit, column.slider), c.series};
         connect(column.slider, &QSlider::valueChanged, this, c.sliderChange);
         connect(column.edit, &QSpinBox::valueChanged, this, c.editChange);
         connect(column.toggle, &QPushButton::clicked, this, c.toggleClick);
     }
 
-    QGroupBox *single =
-        MakeGroup(this, tr("Single"), "AdvGroupBox2", QRect(184, 2, 68, 228));
-    const LevelColumn column = MakeLevelColumn(single, 8, tr("Intensity"),
-                                               "edIntensity", "slIntensity", "btToggleIntensity");
+    QGroupBox *single = MakeGroup(this, tr("Single"), "AdvGroupBox2", QRect(184, 2, 68, 228));
+    const LevelColumn column = MakeLevelColumn(single, 8, tr("Intensity"), "edIntensity",
+                                               "slIntensity", "btToggleIntensity");
     Intensity = GuardedPair(column.edit, column.slider);
     connect(column.slider, &QSlider::valueChanged, this, &RgbPage::slIntensityChange);
     connect(column.edit, &QSpinBox::valueChanged, this, &RgbPage::edIntensityChange);

@@ -78,8 +78,7 @@ SettingsPanel::SettingsPanel(SettingsPanelHost &host, QWidget *page) : QWidget(p
     setObjectName(QStringLiteral("SettingsPanel"));
     setGeometry(PageArea);
 
-    QGroupBox *channel =
-        MakeGroup(this, tr("Channel"), "AdvGroupBox5", QRect(259, 77, 90, 73));
+    QGroupBox *channel = MakeGroup(this, tr("Channel"), "AdvGroupBox5", QRect(259, 77, 90, 73));
     QLabel *startCaption = MakeLabel(channel, tr("Start"), QRect(4, 20, 31, 22));
     edStartChannel = MakeSpin(channel, "edStartChannel", {MinChannel, MaxChannel}, MinChannel, true,
                               QRect(35, 20, 53, 22));
@@ -88,8 +87,7 @@ SettingsPanel::SettingsPanel(SettingsPanelHost &host, QWidget *page) : QWidget(p
                             QRect(35, 44, 53, 22));
     FitCaptions({startCaption, endCaption});
 
-    QGroupBox *frame =
-        MakeGroup(this, tr("Frame"), "AdvGroupBox4", QRect(355, 79, 117, 90));
+    QGroupBox *frame = MakeGroup(this, tr("Frame"), "AdvGroupBox4", QRect(355, 79, 117, 90));
     // The edits sit against the group's right edge; the captions take the rest.
     QLabel *delayCaption = MakeLabel(frame, tr("Delay ms"), QRect(3, 19, 59, 22));
     edFrameDelay = MakeSpin(frame, "edFrameDelay", FrameDelayRange, MinFrameDelay, false,
@@ -102,8 +100,8 @@ SettingsPanel::SettingsPanel(SettingsPanelHost &host, QWidget *page) : QWidget(p
     cbLimitFrameLength->setObjectName(QStringLiteral("cbLimitFrameLength"));
     cbLimitFrameLength->setGeometry(3, 68, 110, 20);
 
-    gbDisplayFormat = MakeGroup(this, tr("Display Format"), "gbDisplayFormat",
-                                QRect(260, 156, 89, 73));
+    gbDisplayFormat =
+        MakeGroup(this, tr("Display Format"), "gbDisplayFormat", QRect(260, 156, 89, 73));
     DisplayFormatItems = new QButtonGroup(gbDisplayFormat);
     const char *items[] = {QT_TR_NOOP("Decimal"), QT_TR_NOOP("Hex"), QT_TR_NOOP("Percent")};
     for (int i = 0; i <= MaxDisplayFormat; ++i) {
@@ -177,9 +175,9 @@ void SettingsPanel::edEndChannelChange()
 
 void SettingsPanel::btLoadDefaultsClick()
 {
-    if (Host.ConfirmDialog(
-            tr("This will reset all settings to their defaults.  Proceed?"),
-            QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+    if (Host.ConfirmDialog(tr("This will reset all settings to their defaults.  Proceed?"),
+                           QMessageBox::Warning,
+                           QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
     ApplyDefaultSettings();
     ShowSettings();

@@ -59,8 +59,9 @@ TfmAbout::TfmAbout(QWidget *parent, TExeInfo exeInfo)
     RTFLabel1->setTextFormat(Qt::RichText);
     RTFLabel1->setWordWrap(false);
     RTFLabel1->setAlignment(Qt::AlignCenter);
-    RTFLabel1->setText(
-        QString::fromLatin1(BannerText).arg(tr("Made by the Vestrand lighting lab").toHtmlEscaped()));;
+    RTFLabel1->setText(QString::fromLatin1(BannerText)
+                           .arg(tr("Made by the Vestrand lighting lab").toHtmlEscaped()));
+    ;
     RTFLabel1->setGeometry(0, 0, DesignWidth, BannerHeight);
 
     const QFont font = LabelFont();
@@ -72,8 +73,10 @@ TfmAbout::TfmAbout(QWidget *parent, TExeInfo exeInfo)
         label->setGeometry(LabelLeft, top, width, LabelHeight);
         return label;
     };
-    laProgramName = makeLabel("laProgramName", QT_TR_NOOP("Program Name"), 72, DesignWidth - 2 * LabelLeft);
-    laProgramVersion = makeLabel("laProgramVersion", QT_TR_NOOP("Program Version"), 88, NarrowLabelWidth);
+    laProgramName =
+        makeLabel("laProgramName", QT_TR_NOOP("Program Name"), 72, DesignWidth - 2 * LabelLeft);
+    laProgramVersion =
+        makeLabel("laProgramVersion", QT_TR_NOOP("Program Version"), 88, NarrowLabelWidth);
     Label1 = makeLabel("Label1", QT_TR_NOOP("Copyright © Vestrand"), 104, NarrowLabelWidth);
 
     btOK = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), tr("OK"), this);

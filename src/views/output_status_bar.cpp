@@ -53,8 +53,7 @@ OutputStatusWords TranslatedWords()
 
 } // namespace
 
-OutputStatusBar::OutputStatusBar(QWidget *parent)
-    : QStatusBar(parent), words_(TranslatedWords())
+OutputStatusBar::OutputStatusBar(QWidget *parent) : QStatusBar(parent), words_(TranslatedWords())
 {
     setObjectName(QStringLiteral("OutputStatus"));
     setSizeGripEnabled(false);

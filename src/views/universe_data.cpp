@@ -179,7 +179,8 @@ std::array<QString, 6> StatusPanelTexts(int channel, uint8_t level, uint8_t star
                                         bool limitLength, int endChannel)
 {
     const QString prefix = QString::fromUtf16(HighlightPrefix);
-    const QString startText = Tr(QT_TRANSLATE_NOOP("TfmUniverseData", "Start Code %1 Dec")).arg(int(startCode));
+    const QString startText =
+        Tr(QT_TRANSLATE_NOOP("TfmUniverseData", "Start Code %1 Dec")).arg(int(startCode));
     const bool shortFrame = limitLength && endChannel < MaxChannel;
     return {
         startCode == 0 ? startText : prefix + startText,
@@ -314,8 +315,7 @@ TfmUniverseData::TfmUniverseData(QWidget *parent) : QWidget(parent, Qt::Tool)
     bar->setContentsMargins(0, 1, 0, 0);
     bar->setSpacing(2);
     for (int i = 0; i < StatusPanelCount; ++i) {
-        panels_[i] =
-            new TStatusPanel(PanelWidths[i], Tr(PanelStartTexts[i]), StatusBar);
+        panels_[i] = new TStatusPanel(PanelWidths[i], Tr(PanelStartTexts[i]), StatusBar);
         panels_[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         bar->addWidget(panels_[i]);
     }
