@@ -60,6 +60,78 @@
             <numerusform>(%n weitere Ausgabefehler, während die letzte Meldung offen war.)</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Invalid handle...</source>
+        <translation>Ungültiges Handle...</translation>
+    </message>
+    <message>
+        <source>Device not found...</source>
+        <translation>Gerät nicht gefunden...</translation>
+    </message>
+    <message>
+        <source>Device not opened...</source>
+        <translation>Gerät nicht geöffnet...</translation>
+    </message>
+    <message>
+        <source>General IO error...</source>
+        <translation>Allgemeiner E/A-Fehler...</translation>
+    </message>
+    <message>
+        <source>Insufficient resources...</source>
+        <translation>Zu wenig Ressourcen...</translation>
+    </message>
+    <message>
+        <source>Invalid parameter...</source>
+        <translation>Ungültiger Parameter...</translation>
+    </message>
+    <message>
+        <source>Invalid baud rate...</source>
+        <translation>Ungültige Baudrate...</translation>
+    </message>
+    <message>
+        <source>Device not opened for erase...</source>
+        <translation>Gerät nicht zum Löschen geöffnet...</translation>
+    </message>
+    <message>
+        <source>Device not opened for write...</source>
+        <translation>Gerät nicht zum Schreiben geöffnet...</translation>
+    </message>
+    <message>
+        <source>Failed to write...</source>
+        <translation>Schreiben fehlgeschlagen...</translation>
+    </message>
+    <message>
+        <source>EEPROM read failed...</source>
+        <translation>EEPROM-Lesen fehlgeschlagen...</translation>
+    </message>
+    <message>
+        <source>EEPROM write failed...</source>
+        <translation>EEPROM-Schreiben fehlgeschlagen...</translation>
+    </message>
+    <message>
+        <source>EEPROM erase failed...</source>
+        <translation>EEPROM-Löschen fehlgeschlagen...</translation>
+    </message>
+    <message>
+        <source>EEPROM not present...</source>
+        <translation>Kein EEPROM vorhanden...</translation>
+    </message>
+    <message>
+        <source>EEPROM not programmed...</source>
+        <translation>EEPROM nicht programmiert...</translation>
+    </message>
+    <message>
+        <source>Invalid arguments...</source>
+        <translation>Ungültige Argumente...</translation>
+    </message>
+    <message>
+        <source>Other error ...</source>
+        <translation>Anderer Fehler ...</translation>
+    </message>
+    <message>
+        <source>Unknown error %1...</source>
+        <translation>Unbekannter Fehler %1...</translation>
+    </message>
 </context>
 <context>
     <name>FaderPage</name>

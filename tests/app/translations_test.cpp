@@ -1,6 +1,8 @@
 #include "main_window_fixture.h"
 
+#include "app/device_reports.h"
 #include "app/translations.h"
+#include "device/D2XXUnit.h"
 #include "views/universe_data.h"
 
 #include <QApplication>
@@ -78,6 +80,30 @@ TEST(Translations, LanguagesWithoutATranslationKeepTheTexts)
         EXPECT_EQ(QCoreApplication::translate("TfmMain", "Pelmar Test Source"),
                   "Pelmar Test Source");
         EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), "&Yes");
+    }
+    RemoveTranslations(*qApp);
+}
+
+TEST(Translations, DriverFailuresInTheOperatorsLanguage)
+{
+    // Without a translation the driver's own texts, with the German one
+    // every fixed text in German after the operation's label.
+    for (FT_STATUS status = 1; status <= 18; ++status)
+        EXPECT_EQ(DeviceReportText(DeviceErrorText("FT_Write", status)),
+                  QString::fromStdString(DeviceErrorText("FT_Write", status)))
+            << status;
+    if (!BuiltWithTranslations())
+        GTEST_SKIP() << "built without Qt's translation tools";
+    ASSERT_EQ(InstallTranslations(*qApp, QLocale(QLocale::German)), "de");
+    EXPECT_EQ(DeviceReportText(DeviceErrorText("FT_Write", 2)), "FT_Write - Gerät nicht gefunden...");
+    EXPECT_EQ(DeviceReportText(DeviceErrorText("FT_Write", 9)),
+              "FT_Write Gerät nicht zum Schreiben geöffnet...");
+    EXPECT_EQ(DeviceReportText(DeviceErrorText("FT_Open", 4000000000u)),
+              "FT_Open - Unbekannter Fehler 4000000000...");
+    for (FT_STATUS status = 1; status <= 18; ++status) {
+        const QString german = DeviceReportText(DeviceErrorText("FT_Write", status));
+        EXPECT_TRUE(german.startsWith("FT_Write ")) << status;
+        EXPECT_NE(german, QString::fromStdString(DeviceErrorText("FT_Write", status))) << status;
     }
     RemoveTranslations(*qApp);
 }
