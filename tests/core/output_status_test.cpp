@@ -47,6 +47,20 @@ TEST(GuardRails, ShownExactlyWhenTheLineLeavesTheStandardOrFixturesIgnoreIt)
               std::string::npos);
 }
 
+TEST(OutputStatusWords, AnotherLanguagePlacesTheValuesWhereItsWordsSay)
+{
+    OutputStatusWords words;
+    words.startCode = "Startcode %1";
+    words.startCodeExplained = "%2 (%1), %1";
+    words.rdm = "RDM-Paket";
+    const std::vector<GuardRail> rails = GuardRails({itDMXOpen, 30, 0xCC, 513}, words);
+    ASSERT_EQ(rails.size(), 1u);
+    EXPECT_EQ(rails[0].text, "Startcode 0xCC");
+    EXPECT_EQ(rails[0].explain, "RDM-Paket (0xCC), 0xCC");
+    // A value that itself reads "%2" is put in as it is.
+    EXPECT_EQ(FillWords("%1 and %2, 100%", "%2", "x"), "%2 and x, 100%");
+}
+
 TEST(FrameRateMeter, MeasuresOverTheLastTwoSeconds)
 {
     using Clock = FrameRateMeter::Clock;
