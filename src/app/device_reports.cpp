@@ -78,19 +78,19 @@ QString DeviceReportText(const std::string &text)
 void InstallDeviceReportBoxes()
 {
     SetDeviceReportSink([](const std::string &text) {
-        const QString message = DeviceReportText(text);
         QCoreApplication *app = QCoreApplication::instance();
         if (!app)
             return;
         if (QThread::currentThread() == app->thread()) {
-            ShowDeviceError(message);
+            ShowDeviceError(DeviceReportText(text));
             return;
         }
         if (g_outputBoxPending.exchange(true)) {
             g_reportsWhileUp.fetch_add(1);
             return;
         }
-        QMetaObject::invokeMethod(app, [message] { ShowOutputError(message); },
+        // Put in the operator's language where the translators live.
+        QMetaObject::invokeMethod(app, [text] { ShowOutputError(DeviceReportText(text)); },
                                   Qt::QueuedConnection);
     });
 }
