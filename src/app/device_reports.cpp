@@ -90,7 +90,7 @@ void InstallDeviceReportBoxes()
             return;
         }
         // Put in the operator's language where the translators live.
-        QMetaObject::invokeMethod(app, [text] { ShowOutputError(DeviceReportText(text)); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            app, [text] { ShowOutputError(DeviceReportText(text)); }, Qt::QueuedConnection);
     });
 }
