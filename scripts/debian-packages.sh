@@ -4,7 +4,7 @@
 
 # What building the program and pelmar-send needs.
 PELMAR_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libftdi1-dev
-                       libpugixml-dev)
+                       libpugixml-dev libasio-dev)
 
 # Installs those of the given packages that are missing.
 need_debian_packages() {
