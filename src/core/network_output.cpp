@@ -253,15 +253,16 @@ std::vector<ArtNetNode> PollArtNetNodes(const std::string &interfaceAddress,
     udp::socket socket(context);
     std::error_code ec;
     socket.open(udp::v4(), ec);
-    // Nodes answer to the Art-Net port; share it with other Art-Net programs
-    // on this machine.
+    // Nodes answer to the Art-Net port, by broadcast or to the poll's
+    // sender: listen on every address, sharing the port with other Art-Net
+    // programs on this machine. The route to the destination (the
+    // interface's broadcast) picks the interface.
     if (!ec)
         socket.set_option(asio::socket_base::reuse_address(true), ec);
     if (!ec)
         socket.set_option(asio::socket_base::broadcast(true), ec);
     if (!ec)
-        socket.bind(udp::endpoint(local ? ToAsio(*local) : asio::ip::address_v4::any(), ArtNetPort),
-                    ec);
+        socket.bind(udp::endpoint(asio::ip::address_v4::any(), ArtNetPort), ec);
     if (ec) {
         error = Failure("cannot open the Art-Net port", ec);
         return nodes;
