@@ -1,15 +1,22 @@
+// Windows' socket headers go before anything that may bring windows.h, and
+// in this order.
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+// clang-format off
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#include <iphlpapi.h>
+// clang-format on
+#endif
+
 #include "core/network_interfaces.h"
 
 #include <charconv>
 
 #ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <iphlpapi.h>
 #include <vector>
-#include <winsock2.h>
-#include <ws2tcpip.h>
 #else
 #include <ifaddrs.h>
 #include <net/if.h>

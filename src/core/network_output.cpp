@@ -1,3 +1,8 @@
+// Windows' socket headers go before anything that may bring windows.h.
+#ifdef _WIN32
+#include <winsock2.h>
+#endif
+
 #include "core/network_output.h"
 
 #include "core/global.h"

@@ -1,4 +1,9 @@
 // The network kinds through the output session, received on loopback only.
+// Windows' socket headers go before anything that may bring windows.h.
+#ifdef _WIN32
+#include <winsock2.h>
+#endif
+
 #include "core/global.h"
 #include "core/network_output.h"
 #include "core/output_session.h"
