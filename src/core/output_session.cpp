@@ -72,10 +72,7 @@ OutputSession::OutputSession() : OutputSession(Options{}) {}
 
 OutputSession::OutputSession(Options options) : options_(options) {}
 
-OutputSession::~OutputSession()
-{
-    Close();
-}
+OutputSession::~OutputSession() { Close(); }
 
 FT_STATUS OutputSession::Open(const AdapterRow &adapter, uint8_t kind)
 {
@@ -184,7 +181,6 @@ void OutputSession::ResetCounters()
     lost_ = false;
     reopens_ = 0;
     lastSlots_ = 0;
-    lastFailureLabel_ = nullptr;
     {
         std::lock_guard lock(priorityMutex_);
         networkFailure_.clear();

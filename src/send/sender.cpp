@@ -215,8 +215,7 @@ public:
     LevelReader(int fd, SendConsole &console)
         : input_(std::make_shared<LineInput>(console))
 #ifndef _WIN32
-          ,
-          fd_(fd)
+        , fd_(fd)
 #endif
     {
 #ifdef _WIN32
@@ -237,10 +236,7 @@ public:
         thread_ = std::thread([this] { Run(); });
 #endif
     }
-    ~LevelReader()
-    {
-        Finish();
-    }
+    ~LevelReader() { Finish(); }
     // Ends the reading; no level changes after it returns.
     void Finish()
     {
@@ -255,14 +251,8 @@ public:
     LevelReader &operator=(const LevelReader &) = delete;
 
     // Lines rejected and whether reading failed; any thread.
-    int Rejected() const
-    {
-        return input_->Rejected();
-    }
-    bool Failed() const
-    {
-        return input_->Failed();
-    }
+    int Rejected() const { return input_->Rejected(); }
+    bool Failed() const { return input_->Failed(); }
 
 private:
 #ifdef _WIN32
