@@ -21,6 +21,7 @@
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
+#include <unistd.h>
 #endif
 
 #include <cstring>
@@ -137,4 +138,18 @@ std::string Ipv4Text(const Ipv4 &a)
 bool IsMulticast(const Ipv4 &address)
 {
     return (address[0] & 0xF0) == 0xE0;
+}
+
+std::string HostName()
+{
+    char host[256] = {};
+#ifdef _WIN32
+    DWORD size = sizeof host;
+    if (!GetComputerNameA(host, &size))
+        host[0] = 0;
+#else
+    if (gethostname(host, sizeof host - 1) != 0)
+        host[0] = 0;
+#endif
+    return host;
 }

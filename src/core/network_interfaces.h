@@ -30,3 +30,5 @@ std::optional<Ipv4> ParseIpv4(std::string_view text);
 std::string Ipv4Text(const Ipv4 &address);
 // 224.0.0.0/4.
 bool IsMulticast(const Ipv4 &address);
+// This machine's name; empty when it has none.
+std::string HostName();

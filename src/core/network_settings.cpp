@@ -9,15 +9,6 @@
 #include <random>
 #include <sstream>
 
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
-
 namespace {
 
 bool IsZero(const Cid &cid)
@@ -153,16 +144,8 @@ std::optional<Cid> ParseCid(std::string_view text)
 
 std::string DefaultSourceName()
 {
-    char host[256] = {};
-#ifdef _WIN32
-    DWORD size = sizeof host;
-    if (!GetComputerNameA(host, &size))
-        host[0] = 0;
-#else
-    if (gethostname(host, sizeof host - 1) != 0)
-        host[0] = 0;
-#endif
-    return host[0] ? std::string("Pelmar on ") + host : std::string("Pelmar");
+    const std::string host = HostName();
+    return host.empty() ? std::string("Pelmar") : "Pelmar on " + host;
 }
 
 SettingsResult ReadNetworkBytes(std::string_view bytes, NetworkValues &values)

@@ -393,20 +393,6 @@ void WaitPrintingStatus(const OutputSession &output, uint8_t kind, const StopReq
     }
 }
 
-std::string HostName()
-{
-    char host[256] = {};
-#ifdef _WIN32
-    DWORD size = sizeof host;
-    if (!GetComputerNameA(host, &size))
-        host[0] = 0;
-#else
-    if (gethostname(host, sizeof host - 1) != 0)
-        host[0] = 0;
-#endif
-    return host;
-}
-
 // The same CID on every run on one host (a receiver sees one source, not a
 // new one per run), made from the host name: an RFC 9562 version 8 UUID.
 Cid SenderCid(const std::string &host)
