@@ -87,6 +87,10 @@ const char *KindName(uint8_t kind)
         return "DMX Open";
     case itDMXPro:
         return "DMX Pro";
+    case itSACN:
+        return "sACN";
+    case itArtNet:
+        return "Art-Net";
     default:
         return "unknown kind";
     }
@@ -142,8 +146,12 @@ OutputStatusTexts DescribeOutput(const OutputSession &session, double framesPerS
     if (state == OutputState::Closed)
         return t;
     const AdapterRow &a = session.Adapter();
-    t.adapter = a.description + (IdentityText(a).empty() ? "" : " (" + IdentityText(a) + ")") +
-                ", " + KindName(session.Kind());
+    if (IsNetworkKind(session.Kind())) // the description names the kind
+        t.adapter = a.description;
+    else
+        t.adapter = a.description +
+                    (IdentityText(a).empty() ? "" : " (" + IdentityText(a) + ")") + ", " +
+                    KindName(session.Kind());
     t.rate = FillWords(words.rate, OneDecimal(framesPerSecond));
     if (const int slots = session.LastSlots(); slots > 0)
         t.slotCount = FillWords(words.slotCount, std::to_string(slots));

@@ -478,29 +478,43 @@ SettingsResult ReadSettingsBytes(std::string_view bytes, SettingsValues &values)
     return {};
 }
 
-SettingsResult ReadSettingsFile(const fs::path &path, SettingsValues &values)
+SettingsResult ReadSmallFile(const fs::path &path, std::string_view what, std::string &bytes,
+                             bool &exists)
 {
-    values.present = {};
+    exists = false;
     std::error_code ec;
     if (!fs::exists(path, ec) && !ec)
         return {};
+    exists = true;
     int error = 0;
     std::FILE *file = OpenForReading(path, error);
+    const std::string named = std::string(what) + " " + Quoted(path);
     if (!file)
-        return {false, "Could not read the settings file " + Quoted(path) + ": " +
-                           std::generic_category().message(error)};
+        return {false,
+                "Could not read the " + named + ": " + std::generic_category().message(error)};
     // One byte more than allowed tells a file that is too large.
-    std::string bytes(MaxSettingsFileSize + 1, '\0');
+    bytes.assign(MaxSettingsFileSize + 1, '\0');
     const size_t size = std::fread(bytes.data(), 1, bytes.size(), file);
     error = std::ferror(file) ? (errno != 0 ? errno : EIO) : 0;
     std::fclose(file);
     if (error != 0)
-        return {false, "Could not read the settings file " + Quoted(path) + ": " +
-                           std::generic_category().message(error)};
+        return {false,
+                "Could not read the " + named + ": " + std::generic_category().message(error)};
     if (size > MaxSettingsFileSize)
-        return {false, "The settings file " + Quoted(path) + " is larger than " +
-                           std::to_string(MaxSettingsFileSize) + " bytes; it was not read."};
+        return {false, "The " + named + " is larger than " + std::to_string(MaxSettingsFileSize) +
+                           " bytes; it was not read."};
     bytes.resize(size);
+    return {};
+}
+
+SettingsResult ReadSettingsFile(const fs::path &path, SettingsValues &values)
+{
+    values.present = {};
+    std::string bytes;
+    bool exists = false;
+    SettingsResult result = ReadSmallFile(path, "settings file", bytes, exists);
+    if (!result.ok || !exists)
+        return result;
     return ReadSettingsBytes(bytes, values);
 }
 
@@ -511,19 +525,17 @@ std::string SettingsFileText(const SettingsValues &values)
     return text;
 }
 
-SettingsResult WriteSettingsFile(const fs::path &path, const SettingsValues &values,
-                                 bool keepBrokenCopy)
+SettingsResult ReplaceFileText(const fs::path &path, const std::string &text, bool keepBrokenCopy,
+                               std::string_view what)
 {
-    std::string text;
-    const bool complete = BuildText(values, text);
-
+    const std::string name(what);
     fs::path temp = path;
     temp += TempName();
     std::string reason;
     if (!WriteNewFile(temp, text, reason)) {
         std::error_code ignored; // a partial temporary file is of no use to anyone
         fs::remove(temp, ignored);
-        return {false, "Could not write the settings file " + Quoted(path) + ": " + reason};
+        return {false, "Could not write the " + name + " " + Quoted(path) + ": " + reason};
     }
 
     std::error_code ec;
@@ -533,7 +545,7 @@ SettingsResult WriteSettingsFile(const fs::path &path, const SettingsValues &val
         if (!KeepCopy(path, backup, reason)) {
             std::error_code ignored;
             fs::remove(temp, ignored);
-            return {false, "Could not keep the unreadable settings file " + Quoted(path) + " as " +
+            return {false, "Could not keep the unreadable " + name + " " + Quoted(path) + " as " +
                                Quoted(backup) + ": " + reason + ". The file was not replaced."};
         }
     }
@@ -541,10 +553,20 @@ SettingsResult WriteSettingsFile(const fs::path &path, const SettingsValues &val
     if (!ReplaceWith(temp, path, reason)) {
         std::error_code ignored;
         fs::remove(temp, ignored);
-        return {false, "Could not write the settings file " + Quoted(path) + ": " + reason};
+        return {false, "Could not write the " + name + " " + Quoted(path) + ": " + reason};
     }
     SyncFolder(path.parent_path());
+    return {};
+}
 
+SettingsResult WriteSettingsFile(const fs::path &path, const SettingsValues &values,
+                                 bool keepBrokenCopy)
+{
+    std::string text;
+    const bool complete = BuildText(values, text);
+    SettingsResult result = ReplaceFileText(path, text, keepBrokenCopy, "settings file");
+    if (!result.ok)
+        return result;
     if (!complete)
         return {false, "The display format could not be added to the settings file " +
                            Quoted(path) + "; the other settings were saved."};

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 // Which elements a read found (each one, when found, set all of its values).
 struct SettingsElements {
@@ -72,3 +72,13 @@ std::string SettingsFileText(const SettingsValues &values);
 // reason, and any existing file is left as it was.
 SettingsResult WriteSettingsFile(const std::filesystem::path &path, const SettingsValues &values,
                                  bool keepBrokenCopy);
+
+// The steps of both files kept in the settings folder. `what` names the file
+// in the texts ("settings file"). Reading: no file is ok with exists false;
+// a file larger than MaxSettingsFileSize is refused unread.
+SettingsResult ReadSmallFile(const std::filesystem::path &path, std::string_view what,
+                             std::string &bytes, bool &exists);
+// Replaces the file atomically, keeping a broken one as ".bak" first when
+// asked, as WriteSettingsFile does.
+SettingsResult ReplaceFileText(const std::filesystem::path &path, const std::string &text,
+                               bool keepBrokenCopy, std::string_view what);

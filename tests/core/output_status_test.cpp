@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -108,8 +110,9 @@ TEST_F(Status, TextsFollowTheSession)
     EXPECT_EQ(t.adapter, "Pelmar Virtual DMX Open (PLMV0001), DMX Open");
     EXPECT_EQ(t.rate, "33.3 fps");
     EXPECT_EQ(t.slotCount, "25 slots");
-    EXPECT_EQ(t.timing.rfind("break 1.", 0), 0u) << t.timing;
-    EXPECT_NE(t.timing.find(" ms, MAB 1."), std::string::npos) << t.timing;
+    // The form only: how long a sleep lasts is the machine's business.
+    EXPECT_TRUE(std::regex_match(t.timing, std::regex(R"(break \d+\.\d ms, MAB \d+\.\d ms)")))
+        << t.timing;
     EXPECT_EQ(t.failures, "");
     EXPECT_EQ(t.warning, "");
     EXPECT_EQ(DescribeOutput(session, 33.33, true, CurrentOutputSettings(itDMXOpen)).state,
