@@ -4,4 +4,12 @@
 // never waits for anybody.
 #pragma once
 
+#include <QString>
+
+#include <string>
+
 void InstallDeviceReportBoxes();
+
+// A driver failure's text (the operation's label and the driver's fixed
+// text), the fixed text in the operator's language.
+QString DeviceReportText(const std::string &text);

@@ -3,6 +3,7 @@
 #include "app/command_line.h"
 #include "app/device_reports.h"
 #include "app/main.h"
+#include "app/translations.h"
 #include "device/D2XXUnit.h"
 #include "device/system_driver.h"
 #include "device/virtual_adapter.h"
@@ -114,6 +115,7 @@ int RunPelmar(int argc, char *argv[])
 
     QApplication app(argc, argv);
     NameApplication();
+    InstallTranslations(app, QLocale::system());
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
     // The window starts all the same: "-debug" may stand inside any parameter.

@@ -47,7 +47,7 @@ TfmMain::TfmMain(const QStringList &arguments, QWidget *parent)
     : QMainWindow(parent), Arguments(arguments)
 {
     setObjectName(QStringLiteral("fmMain"));
-    setWindowTitle(QStringLiteral("Pelmar Test Source"));
+    setWindowTitle(tr("Pelmar Test Source"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -77,17 +77,17 @@ void TfmMain::BuildActions()
         action->setObjectName(QString::fromLatin1(name));
         addAction(action);
     };
-    make(actChaseRun, "actChaseRun", QStringLiteral("Run"));
-    make(actChaseReset, "actChaseReset", QStringLiteral("Reset"));
-    make(actChasePause, "actChasePause", QStringLiteral("Pause"));
-    make(actChaseStepFwd, "actChaseStepFwd", QStringLiteral("Fwd"));
-    make(actChaseStepBack, "actChaseStepBack", QStringLiteral("Back"));
-    make(actUSBPort, "actUSBPort", QStringLiteral("Open"));
-    make(actRescanPorts, "actRescanPorts", QStringLiteral("Rescan"));
-    make(actAbout, "actAbout", QStringLiteral("About"));
-    make(actUniverseData, "actUniverseData", QStringLiteral("Universe Data"));
-    make(actDMXOpen, "actDMXOpen", QStringLiteral("DMX Open"));
-    make(actDMXPro, "actDMXPro", QStringLiteral("DMX Pro"));
+    make(actChaseRun, "actChaseRun", tr("Run"));
+    make(actChaseReset, "actChaseReset", tr("Reset"));
+    make(actChasePause, "actChasePause", tr("Pause"));
+    make(actChaseStepFwd, "actChaseStepFwd", tr("Fwd"));
+    make(actChaseStepBack, "actChaseStepBack", tr("Back"));
+    make(actUSBPort, "actUSBPort", tr("Open"));
+    make(actRescanPorts, "actRescanPorts", tr("Rescan"));
+    make(actAbout, "actAbout", tr("About"));
+    make(actUniverseData, "actUniverseData", tr("Universe Data"));
+    make(actDMXOpen, "actDMXOpen", tr("DMX Open"));
+    make(actDMXPro, "actDMXPro", tr("DMX Pro"));
 
     QStyle *s = style();
     actChaseRun->setIcon(s->standardIcon(QStyle::SP_MediaPlay));
@@ -131,7 +131,7 @@ void TfmMain::BuildToolBar()
     // Its own caption, not the action's: it only follows the check mark.
     btViewChannels = new QToolButton(ToolBar);
     btViewChannels->setObjectName(QStringLiteral("btViewChannels"));
-    btViewChannels->setText(QStringLiteral("View Channels"));
+    btViewChannels->setText(tr("View Channels"));
     btViewChannels->setIcon(actUniverseData->icon());
     btViewChannels->setCheckable(true);
     btViewChannels->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -158,9 +158,9 @@ void TfmMain::BuildPages()
         static_cast<ChaserHost &>(*this),
         {actChaseRun, actChaseReset, actChasePause, actChaseStepFwd, actChaseStepBack});
     tsFaders = new FaderPage(static_cast<LevelPageHost &>(*this));
-    PageControl->addTab(tsRGB, QStringLiteral("RGB / Single"));
-    PageControl->addTab(tsChaser, QStringLiteral("Chaser"));
-    PageControl->addTab(tsFaders, QStringLiteral("Faders"));
+    PageControl->addTab(tsRGB, tr("RGB / Single"));
+    PageControl->addTab(tsChaser, tr("Chaser"));
+    PageControl->addTab(tsFaders, tr("Faders"));
     setCentralWidget(PageControl);
 
     connect(PageControl, &QTabWidget::currentChanged, this, &TfmMain::PageControlChange);

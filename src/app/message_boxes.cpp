@@ -1,5 +1,6 @@
 #include "app/message_boxes.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 #include <cstdio>
@@ -31,13 +32,13 @@ QString TitleFor(QMessageBox::Icon icon)
 {
     switch (icon) {
     case QMessageBox::Warning:
-        return QStringLiteral("Warning");
+        return QCoreApplication::translate("MessageBox", "Warning");
     case QMessageBox::Critical:
-        return QStringLiteral("Error");
+        return QCoreApplication::translate("MessageBox", "Error");
     case QMessageBox::Information:
-        return QStringLiteral("Information");
+        return QCoreApplication::translate("MessageBox", "Information");
     case QMessageBox::Question:
-        return QStringLiteral("Confirm");
+        return QCoreApplication::translate("MessageBox", "Confirm");
     default:
         return QString();
     }

@@ -39,12 +39,12 @@ QString Qs(const std::string &text) { return QString::fromStdString(text); }
 
 void TfmMain::BuildOutputView()
 {
-    actBlackout = new QAction(QStringLiteral("Blackout"), this);
+    actBlackout = new QAction(tr("Blackout"), this);
     actBlackout->setObjectName(QStringLiteral("actBlackout"));
     actBlackout->setCheckable(true);
     actBlackout->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
-    actBlackout->setToolTip(QStringLiteral("Blackout (Ctrl+B): every channel at 0 while on; "
-                                           "the pages keep their levels"));
+    actBlackout->setToolTip(tr("Blackout (Ctrl+B): every channel at 0 while on; "
+                               "the pages keep their levels"));
     addAction(actBlackout);
     btBlackout = new QToolButton(ToolBar);
     btBlackout->setObjectName(QStringLiteral("btBlackout"));
@@ -85,8 +85,8 @@ void TfmMain::MarkPageOnTheLine()
         return;
     for (int i = 0; i < PageControl->count(); ++i) {
         PageControl->setTabIcon(i, i == onTheLine ? OnTheLineIcon() : QIcon());
-        PageControl->setTabToolTip(
-            i, i == onTheLine ? QStringLiteral("levels of this page are being sent") : QString());
+        PageControl->setTabToolTip(i, i == onTheLine ? tr("levels of this page are being sent")
+                                                     : QString());
     }
     MarkedPage = onTheLine;
 }

@@ -61,7 +61,10 @@ private:
 // Page buffers: user-interface thread only. Slot 0 is never used.
 using TPageBuffer = std::array<uint8_t, FrameSlots>;
 
-enum TInterfaceType : uint8_t { itDMXOpen = 0, itDMXPro = 1 };
+enum TInterfaceType : uint8_t { itDMXOpen = 0, itDMXPro = 1, itSACN = 2, itArtNet = 3 };
+
+// The kinds that send over the network instead of a USB adapter.
+constexpr bool IsNetworkKind(uint8_t kind) { return kind == itSACN || kind == itArtNet; }
 
 enum TChaserStatus : uint8_t { csPaused = 0, csRunning = 1 };
 

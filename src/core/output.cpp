@@ -25,13 +25,7 @@ void PutProHeader(uint8_t label, int length)
     DeviceBuffer[3] = static_cast<uint8_t>(length >> 8);
 }
 
-// The live frame as it goes out: blacked out, or as it stands.
-void TakeFrame()
-{
-    OutputFrame.CopyTo(DeviceBuffer);
-    if (Blackout.load(std::memory_order_relaxed))
-        std::memset(DeviceBuffer + 1, 0, ChannelCount);
-}
+void TakeFrame() { TakeLiveFrame(DeviceBuffer); }
 
 void WriteProEnd()
 {
@@ -40,6 +34,13 @@ void WriteProEnd()
 }
 
 } // namespace
+
+void TakeLiveFrame(uint8_t *dest)
+{
+    OutputFrame.CopyTo(dest);
+    if (Blackout.load(std::memory_order_relaxed))
+        std::memset(dest + 1, 0, ChannelCount);
+}
 
 std::mutex &DeviceLock()
 {

@@ -22,6 +22,9 @@ struct FrameTrace {
     std::chrono::steady_clock::duration markTime{};
 };
 
+// The live frame as it goes out, 513 slots: blacked out, or as it stands.
+void TakeLiveFrame(uint8_t *dest);
+
 // Frame bytes, written through the driver layer. Caller holds DeviceLock().
 FrameTrace SendOpenFrame();
 FrameTrace SendProMessage();

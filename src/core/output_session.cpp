@@ -3,6 +3,7 @@
 #include "core/deadline_sleeper.h"
 #include "core/frame_pacer.h"
 #include "core/global.h"
+#include "core/network_output.h"
 #include "core/output.h"
 #include "device/D2XXUnit.h"
 
@@ -85,11 +86,33 @@ FT_STATUS OutputSession::Open(const AdapterRow &adapter, uint8_t kind)
     open_ = true;
     ConfigureLine(StopBitsFor(kind));
     ResetCounters();
+    StartThread();
+    return status;
+}
+
+std::string OutputSession::OpenNetwork(const NetworkTarget &target)
+{
+    auto network = std::make_unique<NetworkOutput>();
+    std::string error = network->Open(target);
+    if (!error.empty())
+        return error;
+    if (open_)
+        Close();
+    network_ = std::move(network);
+    adapter_ = AdapterRow{network_->Description(), {}, false, 0};
+    kind_ = target.kind;
+    open_ = true;
+    ResetCounters();
+    StartThread();
+    return {};
+}
+
+void OutputSession::StartThread()
+{
     PortOpen = true;
     BeginOutputTiming();
     sleeper_ = std::make_unique<DeadlineSleeper>();
     thread_ = std::jthread([this](std::stop_token stop) { Run(stop); });
-    return status;
 }
 
 void OutputSession::StopFrames()
@@ -109,7 +132,11 @@ void OutputSession::Close()
         return;
     StopFrames();
     PortOpen = false;
-    if (!lost_) { // a lost adapter's handle is closed already, and nothing more goes to it
+    if (network_) {
+        std::lock_guard device(DeviceLock());
+        network_->SendClosing();
+        network_.reset();
+    } else if (!lost_) { // a lost adapter's handle is closed already, and nothing more goes to it
         if (failing_) {
             // A streak is under way and was reported: the closing steps of
             // an adapter that does not answer say nothing more.
@@ -142,6 +169,11 @@ std::string OutputSession::PriorityText() const
 
 std::string OutputSession::LastFailureText() const
 {
+    {
+        std::lock_guard lock(priorityMutex_);
+        if (!networkFailure_.empty())
+            return networkFailure_;
+    }
     const char *label = lastFailureLabel_.load(std::memory_order_relaxed);
     return label ? DeviceErrorText(label, lastFailureStatus_.load(std::memory_order_relaxed))
                  : std::string();
@@ -156,6 +188,10 @@ void OutputSession::ResetCounters()
     lost_ = false;
     reopens_ = 0;
     lastSlots_ = 0;
+    {
+        std::lock_guard lock(priorityMutex_);
+        networkFailure_.clear();
+    }
     breakMicros_ = 0;
     markMicros_ = 0;
 }
@@ -177,6 +213,7 @@ void OutputSession::Run(std::stop_token stop)
     FramePacer pacer;
     pacer.Start(Clock::now(), FrameDelay, options_.firstFrameAtOnce);
     int failedInRow = 0;
+    bool networkStreak = false;
     while (!stop.stop_requested()) {
         if (lost_.load(std::memory_order_relaxed)) {
             if (!AwaitAdapter(stop))
@@ -192,11 +229,37 @@ void OutputSession::Run(std::stop_token stop)
             continue;
         }
         bool failed = false;
+        bool streakBegan = false;
+        if (network_) {
+            std::error_code error;
+            FrameTrace trace;
+            {
+                std::lock_guard device(DeviceLock());
+                trace = network_->SendFrame(Clock::now(), error);
+            }
+            failed = static_cast<bool>(error);
+            streakBegan = failed && !networkStreak;
+            networkStreak = failed;
+            lastSlots_.store(trace.slotCount, std::memory_order_relaxed);
+            if (streakBegan) {
+                std::string text = "send - " + error.message();
+                {
+                    std::lock_guard lock(priorityMutex_);
+                    networkFailure_ = text;
+                }
+                ReportOutputText(text);
+            }
+            CountFrame(failed);
+            if (streakBegan && options_.onFailureStreak)
+                options_.onFailureStreak();
+            continue;
+        }
         {
             std::lock_guard device(DeviceLock());
             reports.BeginFrame();
             const FrameTrace trace = SendFrame(kind_);
             failed = reports.EndFrame();
+            streakBegan = reports.StreakBegan();
             lastSlots_.store(trace.slotCount, std::memory_order_relaxed);
             if (kind_ == itDMXOpen) {
                 // The next break may not cut this frame's last slots.
@@ -206,7 +269,7 @@ void OutputSession::Run(std::stop_token stop)
             }
         }
         CountFrame(failed);
-        if (reports.StreakBegan() && options_.onFailureStreak)
+        if (streakBegan && options_.onFailureStreak)
             options_.onFailureStreak();
         failedInRow = failed ? failedInRow + 1 : 0;
         if (failedInRow >= LostAfterFailedFrames && ReopenAfterUnplug())

@@ -10,14 +10,16 @@
 
 #include <atomic>
 #include <chrono>
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 
 class DeadlineSleeper;
+class NetworkOutput;
+struct NetworkTarget;
 
 enum class OutputState : uint8_t {
     Closed,
@@ -53,8 +55,13 @@ public:
     // hands back the driver's status (already reported). Controlling thread
     // (the user-interface thread in the program), as Close.
     FT_STATUS Open(const AdapterRow &adapter, uint8_t kind);
+    // The same for the network kinds (sACN, Art-Net): resolves the target,
+    // opens its socket and starts sending. Empty on success; else the
+    // operator's text, and nothing changed.
+    std::string OpenNetwork(const NetworkTarget &target);
     // Once it returns no frame begins; a "DMX Pro" then gets its closing
-    // message, and the adapter is closed. Nothing happens when closed.
+    // message (an sACN stream its terminating packets), and the adapter is
+    // closed. Nothing happens when closed.
     void Close();
     // Only the first half of a close: once it returns no frame begins, and
     // the adapter stays open until Close().
@@ -89,11 +96,12 @@ public:
     // not; empty until the thread has asked.
     std::string PriorityText() const;
     // The driver's text for the first failure of the last streak ("FT_Write
-    // - General IO error..."); empty before any.
+    // - General IO error...", or the network's); empty before any.
     std::string LastFailureText() const;
 
 private:
     void Run(std::stop_token stop);
+    void StartThread();
     void ResetCounters();
     void CountFrame(bool failed);
     void DropLostAdapter();
@@ -122,6 +130,9 @@ private:
 
     mutable std::mutex priorityMutex_;
     std::string priorityText_;
+    std::string networkFailure_; // under priorityMutex_
+
+    std::unique_ptr<NetworkOutput> network_; // open with a network kind
 
     std::unique_ptr<DeadlineSleeper> sleeper_;
     std::jthread thread_;

@@ -41,17 +41,17 @@ std::string Hex2(unsigned value)
     return text;
 }
 
-std::string StartCodeName(uint8_t code)
+const std::string &StartCodeName(uint8_t code, const OutputStatusWords &words)
 {
     switch (code) {
     case 0x17:
-        return "text packet";
+        return words.textPacket;
     case 0xCC:
-        return "RDM";
+        return words.rdm;
     case 0xCF:
-        return "system information packet";
+        return words.systemInformation;
     default:
-        return "alternate start code";
+        return words.alternateStartCode;
     }
 }
 
@@ -64,6 +64,22 @@ std::string OneDecimal(double value)
 
 } // namespace
 
+std::string FillWords(const std::string &words, const std::string &one, const std::string &two)
+{
+    std::string text;
+    text.reserve(words.size() + one.size() + two.size());
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (words[i] == '%' && i + 1 < words.size() &&
+            (words[i + 1] == '1' || words[i + 1] == '2')) {
+            text += words[i + 1] == '1' ? one : two;
+            ++i;
+        } else {
+            text += words[i];
+        }
+    }
+    return text;
+}
+
 const char *KindName(uint8_t kind)
 {
     switch (kind) {
@@ -71,34 +87,32 @@ const char *KindName(uint8_t kind)
         return "DMX Open";
     case itDMXPro:
         return "DMX Pro";
+    case itSACN:
+        return "sACN";
+    case itArtNet:
+        return "Art-Net";
     default:
         return "unknown kind";
     }
 }
 
-std::vector<GuardRail> GuardRails(const OutputSettingsView &s)
+std::vector<GuardRail> GuardRails(const OutputSettingsView &s, const OutputStatusWords &words)
 {
     std::vector<GuardRail> rails;
     if (s.frameDelayMs > 1000)
-        rails.push_back({"interval " + std::to_string(s.frameDelayMs) + " ms > 1 s",
-                         "DMX512-A allows at most 1 s from break to break; many fixtures blank "
-                         "or hold their last levels when frames come less often."});
+        rails.push_back({FillWords(words.longInterval, std::to_string(s.frameDelayMs)),
+                         words.longIntervalExplained});
     if (s.startCode != 0)
-        rails.push_back({"start code " + Hex2(s.startCode),
-                         "Start code " + Hex2(s.startCode) + " (" + StartCodeName(s.startCode) +
-                             "): dimmers and ordinary fixtures ignore these frames; only "
-                             "start code 0 carries levels."});
+        rails.push_back({FillWords(words.startCode, Hex2(s.startCode)),
+                         FillWords(words.startCodeExplained, Hex2(s.startCode),
+                                   StartCodeName(s.startCode, words))});
     if (s.kind == itDMXPro && s.frameLength < MinProFrameLength)
-        rails.push_back({"padded to 24 channels",
-                         "A \"DMX Pro\" adapter takes no fewer than 24 channels: frames limited "
-                         "to " + std::to_string(s.frameLength - 1) +
-                             " channels go out padded with zero levels up to 24."});
+        rails.push_back(
+            {words.padded, FillWords(words.paddedExplained, std::to_string(s.frameLength - 1))});
     const auto lineTime = std::chrono::milliseconds(2) + FramePacer::SlotsTime(s.frameLength);
     if (s.kind == itDMXOpen && lineTime > std::chrono::milliseconds(s.frameDelayMs))
-        rails.push_back({"frame longer than the interval",
-                         "A frame of " + std::to_string(s.frameLength) +
-                             " slots needs longer on the line than the frame interval; frames "
-                             "go out as soon as the line is free, less often than set."});
+        rails.push_back(
+            {words.longFrame, FillWords(words.longFrameExplained, std::to_string(s.frameLength))});
     return rails;
 }
 
@@ -108,41 +122,45 @@ OutputSettingsView CurrentOutputSettings(uint8_t kind)
 }
 
 OutputStatusTexts DescribeOutput(const OutputSession &session, double framesPerSecond,
-                                 bool blackout, const OutputSettingsView &settings)
+                                 bool blackout, const OutputSettingsView &settings,
+                                 const OutputStatusWords &words)
 {
     OutputStatusTexts t;
     const OutputState state = session.State();
     switch (state) {
     case OutputState::Closed:
-        t.state = "Closed";
+        t.state = words.closed;
         break;
     case OutputState::Sending:
-        t.state = blackout ? "Blackout" : "Sending";
+        t.state = blackout ? words.blackout : words.sending;
         break;
     case OutputState::Failing:
-        t.state = "Failing";
+        t.state = words.failing;
         break;
     case OutputState::Lost: {
         const AdapterRow &a = session.Adapter();
-        const std::string who = IdentityText(a).empty() ? a.description : IdentityText(a);
-        t.state = "Adapter lost, waiting for " + who;
+        t.state = FillWords(words.lost, IdentityText(a).empty() ? a.description : IdentityText(a));
         break;
     }
     }
     if (state == OutputState::Closed)
         return t;
     const AdapterRow &a = session.Adapter();
-    t.adapter = a.description + (IdentityText(a).empty() ? "" : " (" + IdentityText(a) + ")") +
-                ", " + KindName(session.Kind());
-    t.rate = OneDecimal(framesPerSecond) + " fps";
+    if (IsNetworkKind(session.Kind())) // the description names the kind
+        t.adapter = a.description;
+    else
+        t.adapter = a.description +
+                    (IdentityText(a).empty() ? "" : " (" + IdentityText(a) + ")") + ", " +
+                    KindName(session.Kind());
+    t.rate = FillWords(words.rate, OneDecimal(framesPerSecond));
     if (const int slots = session.LastSlots(); slots > 0)
-        t.slotCount = std::to_string(slots) + " slots";
+        t.slotCount = FillWords(words.slotCount, std::to_string(slots));
     if (session.Kind() == itDMXOpen && session.BreakMicros() > 0)
-        t.timing = "break " + OneDecimal(session.BreakMicros() / 1000.0) + " ms, MAB " +
-                   OneDecimal(session.MarkMicros() / 1000.0) + " ms";
+        t.timing = FillWords(words.timing, OneDecimal(session.BreakMicros() / 1000.0),
+                             OneDecimal(session.MarkMicros() / 1000.0));
     if (const uint64_t failed = session.FramesFailed(); failed > 0)
-        t.failures = std::to_string(failed) + " failed";
-    for (const GuardRail &rail : GuardRails(settings)) {
+        t.failures = FillWords(words.failed, std::to_string(failed));
+    for (const GuardRail &rail : GuardRails(settings, words)) {
         t.warning += (t.warning.empty() ? "" : "; ") + rail.text;
         t.warningExplained += (t.warningExplained.empty() ? "" : "\n") + rail.explain;
     }

@@ -324,29 +324,44 @@ SettingsResult ReadSettingsBytes(std::string_view bytes, SettingsValues &values)
     return {};
 }
 
-SettingsResult ReadSettingsFile(const fs::path &path, SettingsValues &values)
+SettingsResult ReadSmallFile(const fs::path &path, std::string_view what, std::string &bytes,
+                             bool &exists)
 {
-    values.present = {};
-    std::string bytes;
+    exists = false;
     std::string reason;
+    const std::string named = std::string(what) + " " + Quoted(path);
     switch (ReadRegularFile(path, MaxSettingsFileSize, bytes, reason)) {
     case ReadOutcome::Missing:
         return {};
     case ReadOutcome::NotRegular: {
-        SettingsResult result{false, "The settings file " + Quoted(path) +
+        SettingsResult result{false, "The " + named +
                                          " is not a regular file; it was not read and will not "
                                          "be replaced."};
         result.notAFile = true;
         return result;
     }
     case ReadOutcome::TooLarge:
-        return {false, "The settings file " + Quoted(path) + " is larger than " +
-                           std::to_string(MaxSettingsFileSize) + " bytes; it was not read."};
+        exists = true;
+        return {false, "The " + named + " is larger than " + std::to_string(MaxSettingsFileSize) +
+                           " bytes; it was not read."};
     case ReadOutcome::Failed:
-        return {false, "Could not read the settings file " + Quoted(path) + ": " + reason};
+        exists = true;
+        return {false, "Could not read the " + named + ": " + reason};
     case ReadOutcome::Read:
         break;
     }
+    exists = true;
+    return {};
+}
+
+SettingsResult ReadSettingsFile(const fs::path &path, SettingsValues &values)
+{
+    values.present = {};
+    std::string bytes;
+    bool exists = false;
+    SettingsResult result = ReadSmallFile(path, "settings file", bytes, exists);
+    if (!result.ok || !exists)
+        return result;
     return ReadSettingsBytes(bytes, values);
 }
 
@@ -361,12 +376,12 @@ namespace {
 
 // Keeps the file at source as backup, by a copy that never goes through a
 // link at backup and is made only of a file the reader would take.
-SettingsResult KeepBrokenCopy(const fs::path &source, const fs::path &path)
+SettingsResult KeepBrokenCopy(const fs::path &source, const fs::path &path, const std::string &name)
 {
     fs::path backup = path;
     backup += ".bak";
     const auto refused = [&](const std::string &why) {
-        return SettingsResult{false, "Could not keep the unreadable settings file " + Quoted(path) +
+        return SettingsResult{false, "Could not keep the unreadable " + name + " " + Quoted(path) +
                                          " as " + Quoted(backup) + ": " + why +
                                          ". The file was not replaced."};
     };
@@ -400,32 +415,40 @@ SettingsResult KeepBrokenCopy(const fs::path &source, const fs::path &path)
 
 } // namespace
 
-SettingsResult WriteSettingsFile(const fs::path &path, const SettingsValues &values,
-                                 bool keepBrokenCopy)
+SettingsResult ReplaceFileText(const fs::path &path, const std::string &text, bool keepBrokenCopy,
+                               std::string_view what)
 {
-    std::string text;
-    const bool complete = BuildText(values, text);
-
+    const std::string name(what);
     // A link keeps working: what it points to is replaced, not the link.
     fs::path target;
     std::string reason;
     if (!FollowLinks(path, target, reason))
-        return {false, "Could not write the settings file " + Quoted(path) + ": " + reason};
+        return {false, "Could not write the " + name + " " + Quoted(path) + ": " + reason};
     const FileKind kind = InspectFile(target);
     if (kind != FileKind::Missing && kind != FileKind::Regular) {
-        SettingsResult result{false, "The settings file " + Quoted(path) +
+        SettingsResult result{false, "The " + name + " " + Quoted(path) +
                                          " is not a regular file; it was not replaced."};
         result.notAFile = true;
         return result;
     }
 
     if (keepBrokenCopy && kind == FileKind::Regular)
-        if (SettingsResult kept = KeepBrokenCopy(target, path); !kept.ok)
+        if (SettingsResult kept = KeepBrokenCopy(target, path, name); !kept.ok)
             return kept;
 
     if (!ReplaceWholeFile(target, text, true, reason))
-        return {false, "Could not write the settings file " + Quoted(path) + ": " + reason};
+        return {false, "Could not write the " + name + " " + Quoted(path) + ": " + reason};
+    return {};
+}
 
+SettingsResult WriteSettingsFile(const fs::path &path, const SettingsValues &values,
+                                 bool keepBrokenCopy)
+{
+    std::string text;
+    const bool complete = BuildText(values, text);
+    SettingsResult result = ReplaceFileText(path, text, keepBrokenCopy, "settings file");
+    if (!result.ok)
+        return result;
     if (!complete)
         return {false, "The display format could not be added to the settings file " +
                            Quoted(path) + "; the other settings were saved."};

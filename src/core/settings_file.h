@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 // Which elements a read found (each one, when found, set all of its values).
 struct SettingsElements {
@@ -80,3 +80,14 @@ std::string SettingsFileText(const SettingsValues &values);
 // left as it was (notAFile: the path is not a regular file).
 SettingsResult WriteSettingsFile(const std::filesystem::path &path, const SettingsValues &values,
                                  bool keepBrokenCopy);
+
+// The steps of both files kept in the settings folder. `what` names the file
+// in the texts ("settings file"). Reading: no file is ok with exists false;
+// only a regular file is read (anything else: not ok, notAFile, exists
+// false); a file larger than MaxSettingsFileSize is refused unread.
+SettingsResult ReadSmallFile(const std::filesystem::path &path, std::string_view what,
+                             std::string &bytes, bool &exists);
+// Replaces the file atomically, through a link to what it points to, and
+// keeps a broken one as ".bak" first when asked, as WriteSettingsFile does.
+SettingsResult ReplaceFileText(const std::filesystem::path &path, const std::string &text,
+                               bool keepBrokenCopy, std::string_view what);

@@ -105,6 +105,12 @@ void SetActiveDriver(FtdiDriver *driver) { g_driver = driver; }
 FtdiDriver *ActiveDriver() { return g_driver; }
 void SetDeviceReportSink(DeviceReportSink sink) { g_sink = std::move(sink); }
 
+void ReportOutputText(const std::string &text)
+{
+    if (g_sink)
+        g_sink(text);
+}
+
 std::string DeviceErrorText(std::string_view label, FT_STATUS status)
 {
     if (status == ftd::Ok)

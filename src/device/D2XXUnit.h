@@ -64,6 +64,9 @@ FtdiDriver *ActiveDriver();
 // call; it decides how the text reaches the operator.
 using DeviceReportSink = std::function<void(const std::string &text)>;
 void SetDeviceReportSink(DeviceReportSink sink);
+// Hands a ready text to the sink (outputs that are no driver: the network
+// kinds). Any thread.
+void ReportOutputText(const std::string &text);
 
 // While an object of this kind lives on a thread, that thread's reports are
 // handed to it instead of the sink (the output thread uses it to report once

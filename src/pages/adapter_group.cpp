@@ -12,21 +12,21 @@
 #include <QTreeView>
 
 AdapterGroup::AdapterGroup(OutputControl &output, const AdapterActions &actions, QWidget *page)
-    : QGroupBox(QStringLiteral("USB Adapter"), page), Output(output), Actions(actions)
+    : QGroupBox(tr("USB Adapter"), page), Output(output), Actions(actions)
 {
     setObjectName(QStringLiteral("AdvGroupBox3"));
     setGeometry(259, 2, 213, 72);
 
-    rbDMXOpen = new QRadioButton(QStringLiteral("DMX Open"), this);
+    rbDMXOpen = new QRadioButton(tr("DMX Open"), this);
     rbDMXOpen->setObjectName(QStringLiteral("RadioButton1"));
     rbDMXOpen->setGeometry(8, 18, 86, 20);
-    rbDMXPro = new QRadioButton(QStringLiteral("DMX Pro"), this);
+    rbDMXPro = new QRadioButton(tr("DMX Pro"), this);
     rbDMXPro->setObjectName(QStringLiteral("RadioButton2"));
     rbDMXPro->setGeometry(96, 18, 80, 20);
     rbDMXOpen->setAutoExclusive(false);
     rbDMXPro->setAutoExclusive(false);
 
-    btRescanPorts = new QPushButton(Actions.rescanPorts->icon(), QStringLiteral("Rescan"), this);
+    btRescanPorts = new QPushButton(Actions.rescanPorts->icon(), tr("Rescan"), this);
     btRescanPorts->setObjectName(QStringLiteral("BitBtn2"));
     btRescanPorts->setGeometry(130, 42, 78, 24);
 
@@ -162,5 +162,5 @@ void AdapterGroup::UpdatePortControls()
     const bool open = Output.OutputOpen();
     edDongleList->setEnabled(!open);
     Actions.rescanPorts->setEnabled(!open);
-    Actions.usbPort->setText(open ? QStringLiteral("Close") : QStringLiteral("Open"));
+    Actions.usbPort->setText(open ? tr("Close") : tr("Open"));
 }

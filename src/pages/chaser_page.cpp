@@ -33,7 +33,7 @@ ChaserPage::ChaserPage(ChaserHost &host, const ChaserActions &actions, QWidget *
     ChaseTimer->SetInterval(CreatedIntervalMs);
     ChaseTimer->SetHandler([this] { actChaseStepFwdExecute(); });
 
-    MakeLabel(this, QStringLiteral("Grouping"), QRect(8, 10, 56, 20));
+    MakeLabel(this, tr("Grouping"), QRect(8, 10, 56, 20));
     edChaseGrouping = new QComboBox(this);
     edChaseGrouping->setObjectName(QStringLiteral("edChaseGrouping"));
     edChaseGrouping->setGeometry(66, 8, 100, 24);
@@ -43,19 +43,18 @@ ChaserPage::ChaserPage(ChaserHost &host, const ChaserActions &actions, QWidget *
     edChaseGrouping->setPlaceholderText(QStringLiteral("1"));
     edChaseGrouping->setCurrentIndex(-1);
 
-    laChaseChannel =
-        MakeLabel(this, QStringLiteral("CH -"), QRect(184, 10, 90, 20), "laChaseChannel");
+    laChaseChannel = MakeLabel(this, tr("CH -"), QRect(184, 10, 90, 20), "laChaseChannel");
     QFont bold = laChaseChannel->font();
     bold.setBold(true);
     laChaseChannel->setFont(bold);
 
-    MakeLabel(this, QStringLiteral("Intensity"), QRect(8, 42, 64, 18));
+    MakeLabel(this, tr("Intensity"), QRect(8, 42, 64, 18));
     ChaseIntensity = GuardedPair(
         MakeSpin(this, "edChaseIntensity", {MinChaseIntensity, MaxChaseIntensity}, InitialIntensity,
                  false, QRect(8, 60, 64, 22)),
         MakeVerticalSlider(this, "slChaseIntensity", MinChaseIntensity, MaxChaseIntensity,
                            InitialIntensity, QRect(29, 88, 22, 140)));
-    MakeLabel(this, QStringLiteral("Delay ms"), QRect(96, 42, 64, 18));
+    MakeLabel(this, tr("Delay ms"), QRect(96, 42, 64, 18));
     ChaseRate = GuardedPair(MakeSpin(this, "edChaseDelay", DelayEditRange, InitialDelayMs, false,
                                      QRect(96, 60, 64, 22)),
                             MakeVerticalSlider(this, "slChaseDelay", MinChaseDelay, MaxChaseDelay,
@@ -139,7 +138,7 @@ void ChaserPage::StopChaseTimer()
 
 void ChaserPage::UpdateChase()
 {
-    laChaseChannel->setText(QStringLiteral("CH %1").arg(Channel));
+    laChaseChannel->setText(tr("CH %1").arg(Channel));
     SetChaseInterval();
     PublishChaseStep(Channel, static_cast<uint8_t>(IntensityPosition()));
     Host.UpdateFaderPage(); // labels, and the same redraw as RefreshUniverseView

@@ -1,5 +1,6 @@
 #include "pages/controls.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -64,7 +65,7 @@ QSlider *MakeVerticalSlider(QWidget *parent, const char *name, int min, int max,
 
 QPushButton *MakeToggle(QWidget *parent, const char *name, QRect geometry)
 {
-    auto *button = new QPushButton(QStringLiteral("TGL"), parent);
+    auto *button = new QPushButton(QCoreApplication::translate("LevelControls", "TGL"), parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setFocusPolicy(Qt::TabFocus);
     button->setGeometry(geometry);

@@ -24,13 +24,13 @@ uint8_t LevelOfFader(int i)
 FaderPage::FaderPage(LevelPageHost &host, QWidget *parent) : QWidget(parent), Host(host)
 {
     setObjectName(QStringLiteral("tsFaders"));
-    MakeLabel(this, QStringLiteral("Start"), QRect(8, 8, 34, 22));
+    MakeLabel(this, tr("Start"), QRect(8, 8, 34, 22));
     edFaderStart = MakeSpin(this, "edFaderStart", {MinFaderStart, MaxFaderStart, 1, FaderCount},
                             MinFaderStart, false, QRect(42, 8, 60, 22));
-    auto *on = new QPushButton(QStringLiteral("All Faders On"), this);
+    auto *on = new QPushButton(tr("All Faders On"), this);
     on->setObjectName(QStringLiteral("btAllFadersOn"));
     on->setGeometry(370, 6, 100, 26);
-    auto *off = new QPushButton(QStringLiteral("All Faders Off"), this);
+    auto *off = new QPushButton(tr("All Faders Off"), this);
     off->setObjectName(QStringLiteral("btAllFadersOff"));
     off->setGeometry(474, 6, 100, 26);
 

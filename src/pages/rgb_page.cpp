@@ -42,7 +42,7 @@ RgbPage::RgbPage(LevelPageHost &host, QWidget *parent) : QWidget(parent), Host(h
 {
     setObjectName(QStringLiteral("tsRGB"));
 
-    QGroupBox *rgb = MakeGroup(this, QStringLiteral("RGB"), "AdvGroupBox1", QRect(4, 2, 176, 228));
+    QGroupBox *rgb = MakeGroup(this, tr("RGB"), "AdvGroupBox1", QRect(4, 2, 176, 228));
     const struct {
         Colour &colour;
         TRgbColour series;
@@ -51,28 +51,26 @@ RgbPage::RgbPage(LevelPageHost &host, QWidget *parent) : QWidget(parent), Host(h
         void (RgbPage::*editChange)();
         void (RgbPage::*toggleClick)();
     } colours[] = {
-        {Red, rcRed, "Red", "edRed", "slRed", "btToggleRed", &RgbPage::slRedChange,
+        {Red, rcRed, QT_TR_NOOP("Red"), "edRed", "slRed", "btToggleRed", &RgbPage::slRedChange,
          &RgbPage::edRedChange, &RgbPage::btToggleRedClick},
-        {Green, rcGreen, "Green", "edGreen", "slGreen", "btToggleGreen", &RgbPage::slGreenChange,
-         &RgbPage::edGreenChange, &RgbPage::btToggleGreenClick},
-        {Blue, rcBlue, "Blue", "edBlue", "slBlue", "btToggleBlue", &RgbPage::slBlueChange,
-         &RgbPage::edBlueChange, &RgbPage::btToggleBlueClick},
+        {Green, rcGreen, QT_TR_NOOP("Green"), "edGreen", "slGreen", "btToggleGreen",
+         &RgbPage::slGreenChange, &RgbPage::edGreenChange, &RgbPage::btToggleGreenClick},
+        {Blue, rcBlue, QT_TR_NOOP("Blue"), "edBlue", "slBlue", "btToggleBlue",
+         &RgbPage::slBlueChange, &RgbPage::edBlueChange, &RgbPage::btToggleBlueClick},
     };
     constexpr int ColumnPitch = 56;
     for (const auto &c : colours) {
-        const LevelColumn column =
-            MakeLevelColumn(rgb, 6 + c.series * ColumnPitch, QString::fromLatin1(c.caption), c.edit,
-                            c.slider, c.toggle);
+        const LevelColumn column = MakeLevelColumn(rgb, 6 + c.series * ColumnPitch, tr(c.caption),
+                                                   c.edit, c.slider, c.toggle);
         c.colour = Colour{GuardedPair(column.edit, column.slider), c.series};
         connect(column.slider, &QSlider::valueChanged, this, c.sliderChange);
         connect(column.edit, &QSpinBox::valueChanged, this, c.editChange);
         connect(column.toggle, &QPushButton::clicked, this, c.toggleClick);
     }
 
-    QGroupBox *single =
-        MakeGroup(this, QStringLiteral("Single"), "AdvGroupBox2", QRect(184, 2, 68, 228));
-    const LevelColumn column = MakeLevelColumn(single, 8, QStringLiteral("Intensity"),
-                                               "edIntensity", "slIntensity", "btToggleIntensity");
+    QGroupBox *single = MakeGroup(this, tr("Single"), "AdvGroupBox2", QRect(184, 2, 68, 228));
+    const LevelColumn column = MakeLevelColumn(single, 8, tr("Intensity"), "edIntensity",
+                                               "slIntensity", "btToggleIntensity");
     Intensity = GuardedPair(column.edit, column.slider);
     connect(column.slider, &QSlider::valueChanged, this, &RgbPage::slIntensityChange);
     connect(column.edit, &QSpinBox::valueChanged, this, &RgbPage::edIntensityChange);

@@ -78,36 +78,34 @@ SettingsPanel::SettingsPanel(SettingsPanelHost &host, QWidget *page) : QWidget(p
     setObjectName(QStringLiteral("SettingsPanel"));
     setGeometry(PageArea);
 
-    QGroupBox *channel =
-        MakeGroup(this, QStringLiteral("Channel"), "AdvGroupBox5", QRect(259, 77, 90, 73));
-    QLabel *startCaption = MakeLabel(channel, QStringLiteral("Start"), QRect(4, 20, 31, 22));
+    QGroupBox *channel = MakeGroup(this, tr("Channel"), "AdvGroupBox5", QRect(259, 77, 90, 73));
+    QLabel *startCaption = MakeLabel(channel, tr("Start"), QRect(4, 20, 31, 22));
     edStartChannel = MakeSpin(channel, "edStartChannel", {MinChannel, MaxChannel}, MinChannel, true,
                               QRect(35, 20, 53, 22));
-    QLabel *endCaption = MakeLabel(channel, QStringLiteral("End"), QRect(4, 44, 31, 22));
+    QLabel *endCaption = MakeLabel(channel, tr("End"), QRect(4, 44, 31, 22));
     edEndChannel = MakeSpin(channel, "edEndChannel", {MinChannel, MaxChannel}, MaxChannel, true,
                             QRect(35, 44, 53, 22));
     FitCaptions({startCaption, endCaption});
 
-    QGroupBox *frame =
-        MakeGroup(this, QStringLiteral("Frame"), "AdvGroupBox4", QRect(355, 79, 117, 90));
+    QGroupBox *frame = MakeGroup(this, tr("Frame"), "AdvGroupBox4", QRect(355, 79, 117, 90));
     // The edits sit against the group's right edge; the captions take the rest.
-    QLabel *delayCaption = MakeLabel(frame, QStringLiteral("Delay ms"), QRect(3, 19, 59, 22));
+    QLabel *delayCaption = MakeLabel(frame, tr("Delay ms"), QRect(3, 19, 59, 22));
     edFrameDelay = MakeSpin(frame, "edFrameDelay", FrameDelayRange, MinFrameDelay, false,
                             QRect(62, 19, 53, 22));
-    QLabel *codeCaption = MakeLabel(frame, QStringLiteral("Start Code"), QRect(3, 45, 59, 22));
+    QLabel *codeCaption = MakeLabel(frame, tr("Start Code"), QRect(3, 45, 59, 22));
     edStartCode = MakeSpin(frame, "edStartCode", {0, MaxStartCode}, 0, true, QRect(62, 45, 53, 22));
     FitCaptions({delayCaption, codeCaption});
     edStartCode->findChild<QLineEdit *>()->setAutoFillBackground(true);
-    cbLimitFrameLength = new QCheckBox(QStringLiteral("Limit Length"), frame);
+    cbLimitFrameLength = new QCheckBox(tr("Limit Length"), frame);
     cbLimitFrameLength->setObjectName(QStringLiteral("cbLimitFrameLength"));
     cbLimitFrameLength->setGeometry(3, 68, 110, 20);
 
-    gbDisplayFormat = MakeGroup(this, QStringLiteral("Display Format"), "gbDisplayFormat",
-                                QRect(260, 156, 89, 73));
+    gbDisplayFormat =
+        MakeGroup(this, tr("Display Format"), "gbDisplayFormat", QRect(260, 156, 89, 73));
     DisplayFormatItems = new QButtonGroup(gbDisplayFormat);
-    const char *items[] = {"Decimal", "Hex", "Percent"};
+    const char *items[] = {QT_TR_NOOP("Decimal"), QT_TR_NOOP("Hex"), QT_TR_NOOP("Percent")};
     for (int i = 0; i <= MaxDisplayFormat; ++i) {
-        auto *radio = new QRadioButton(QString::fromLatin1(items[i]), gbDisplayFormat);
+        auto *radio = new QRadioButton(tr(items[i]), gbDisplayFormat);
         radio->setObjectName(QStringLiteral("rbDisplayFormat%1").arg(items[i]));
         radio->setGeometry(6, 17 + i * 18, 80, 18);
         DisplayFormatItems->addButton(radio, i);
@@ -115,7 +113,7 @@ SettingsPanel::SettingsPanel(SettingsPanelHost &host, QWidget *page) : QWidget(p
     DisplayFormatItems->button(0)->setChecked(true);
     FitGroupTitle(gbDisplayFormat);
 
-    btLoadDefaults = new QPushButton(QStringLiteral("Defaults"), this);
+    btLoadDefaults = new QPushButton(tr("Defaults"), this);
     btLoadDefaults->setObjectName(QStringLiteral("btLoadDefaults"));
     btLoadDefaults->setGeometry(OnPanel(QRect(355, 185, 117, 25)));
     btLoadDefaults->setFocusPolicy(Qt::ClickFocus); // not a tab stop
@@ -177,9 +175,9 @@ void SettingsPanel::edEndChannelChange()
 
 void SettingsPanel::btLoadDefaultsClick()
 {
-    if (Host.ConfirmDialog(
-            QStringLiteral("This will reset all settings to their defaults.  Proceed?"),
-            QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+    if (Host.ConfirmDialog(tr("This will reset all settings to their defaults.  Proceed?"),
+                           QMessageBox::Warning,
+                           QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
     ApplyDefaultSettings();
     ShowSettings();

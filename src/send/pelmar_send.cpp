@@ -63,6 +63,8 @@ int main(int argc, char **argv)
     }
 
     SendIo io{std::cout, std::cerr, 0}; // standard input's descriptor
+    if (options.mode == SendMode::ListNodes)
+        return RunListNodes(options, io);
     std::unique_ptr<FtdiDriver> real;
 #ifdef PELMAR_SEND_HAS_SYSTEM_DRIVER
     std::string which;

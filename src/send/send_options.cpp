@@ -1,5 +1,8 @@
 #include "send/send_options.h"
 
+#include "core/network_interfaces.h"
+#include "core/network_packets.h"
+
 #include <charconv>
 
 namespace {
@@ -41,8 +44,12 @@ std::string ParseKind(std::string_view text, std::optional<uint8_t> &out)
         out = itDMXOpen;
     else if (text == "pro")
         out = itDMXPro;
+    else if (text == "sacn")
+        out = itSACN;
+    else if (text == "artnet")
+        out = itArtNet;
     else
-        return "--kind: " + Quoted(text) + " is neither \"open\" nor \"pro\"";
+        return "--kind: " + Quoted(text) + " is none of open, pro, sacn, artnet";
     return {};
 }
 
@@ -67,7 +74,21 @@ std::string ApplyValue(std::string_view name, std::string_view value, SendOption
         return ParseKind(value, o.kind);
     if (name == "--duration")
         return ParseDuration(value, o.durationSeconds);
-    if (name == "--delay") {
+    if (name == "--interface" || name == "--destination") {
+        if (!ParseIpv4(value))
+            return std::string(name) + ": " + Quoted(value) + " is not an IPv4 address";
+        (name == "--interface" ? o.interfaceAddress : o.destination) = std::string(value);
+        return {};
+    }
+    if (name == "--universe") {
+        error = ParseIntOption(name, value, 0, SacnMaxUniverse, number);
+        if (error.empty())
+            o.universe = number;
+    } else if (name == "--priority") {
+        error = ParseIntOption(name, value, 0, SacnMaxPriority, number);
+        if (error.empty())
+            o.priority = number;
+    } else if (name == "--delay") {
         error = ParseIntOption(name, value, MinFrameDelay, MaxFrameDelay, number);
         if (error.empty())
             o.delayMs = number;
@@ -84,7 +105,8 @@ std::string ApplyValue(std::string_view name, std::string_view value, SendOption
 }
 
 constexpr std::string_view ValueOptions[] = {
-    "--serial", "--description", "--kind", "--delay", "--start-code", "--limit", "--duration"};
+    "--serial",   "--description", "--kind",        "--delay",     "--start-code", "--limit",
+    "--duration", "--universe",    "--destination", "--interface", "--priority"};
 
 bool TakesValue(std::string_view name)
 {
@@ -100,8 +122,10 @@ ParsedArguments ParseArguments(const std::vector<std::string_view> &args)
 {
     ParsedArguments result;
     SendOptions &o = result.options;
-    std::string sendOnly; // the first thing given that only a send uses
+    std::string sendOnly;    // the first thing given that only a send uses
+    std::string networkOnly; // the first option that only the network kinds use
     bool list = false;
+    bool listNodes = false;
     bool optionsEnded = false;
     auto fail = [&](std::string error) {
         result.error = std::move(error);
@@ -140,13 +164,16 @@ ParsedArguments ParseArguments(const std::vector<std::string_view> &args)
             std::string error = ApplyValue(name, value, o);
             if (!error.empty())
                 return fail(error);
-            if (sendOnly.empty())
-                sendOnly = std::string(name);
+            const bool network = name == "--universe" || name == "--destination" ||
+                                 name == "--interface" || name == "--priority";
+            std::string &first = network ? networkOnly : sendOnly;
+            if (first.empty())
+                first = std::string(name);
             continue;
         }
         const bool isFlag = name == "--help" || name == "-h" || name == "--version" ||
                             name == "--list" || name == "--virtual-adapters" || name == "--stdin" ||
-                            name == "--no-reopen" || name == "--status";
+                            name == "--no-reopen" || name == "--status" || name == "--list-nodes";
         if (!isFlag)
             return fail("unknown option " + Quoted(name));
         if (inlineValue)
@@ -161,6 +188,8 @@ ParsedArguments ParseArguments(const std::vector<std::string_view> &args)
         }
         if (name == "--list") {
             list = true;
+        } else if (name == "--list-nodes") {
+            listNodes = true;
         } else if (name == "--status") {
             o.status = true;
         } else if (name == "--no-reopen") {
@@ -174,16 +203,48 @@ ParsedArguments ParseArguments(const std::vector<std::string_view> &args)
         }
     }
 
-    if (list) {
+    if (listNodes) {
+        if (list)
+            return fail("give --list or --list-nodes, not both");
         if (!sendOnly.empty())
-            return fail("--list cannot be combined with " + sendOnly);
+            return fail("--list-nodes cannot be combined with " + sendOnly);
+        if (o.universe || o.priority)
+            return fail(std::string("--list-nodes cannot be combined with ") +
+                        (o.universe ? "--universe" : "--priority"));
+        o.mode = SendMode::ListNodes;
+        return result;
+    }
+    if (list) {
+        if (!sendOnly.empty() || !networkOnly.empty())
+            return fail("--list cannot be combined with " +
+                        (sendOnly.empty() ? networkOnly : sendOnly));
         o.mode = SendMode::List;
         return result;
     }
+    if (o.kind && IsNetworkKind(*o.kind)) {
+        const bool sacn = *o.kind == itSACN;
+        if (o.serial || o.description)
+            return fail(std::string(o.serial ? "--serial" : "--description") +
+                        " names a USB adapter; --kind " + (sacn ? "sacn" : "artnet") +
+                        " sends over the network");
+        if (!o.universe)
+            o.universe = sacn ? SacnMinUniverse : 0;
+        if (sacn && *o.universe < SacnMinUniverse)
+            return fail("--universe: \"0\" is out of range for sACN (1..63999)");
+        if (!sacn && *o.universe > ArtNetMaxPortAddress)
+            return fail("--universe: \"" + std::to_string(*o.universe) +
+                        "\" is out of range for Art-Net (port address 0..32767)");
+        if (!sacn && o.priority)
+            return fail("--priority is for --kind sacn only");
+        return result;
+    }
+    if (!networkOnly.empty())
+        return fail(networkOnly + " is for --kind sacn or --kind artnet only");
     if (o.serial && o.description)
         return fail("give --serial or --description, not both");
     if (!o.serial && !o.description)
-        return fail("no adapter given: name it with --serial or --description (--list shows them)");
+        return fail("no adapter given: name it with --serial or --description (--list shows "
+                    "them), or send over the network with --kind sacn or --kind artnet");
     return result;
 }
 
@@ -192,11 +253,15 @@ std::string UsageText()
     return R"(Usage:
   pelmar-send --list [--virtual-adapters]
   pelmar-send (--serial S | --description D) [options] [LEVELS...]
+  pelmar-send --kind sacn|artnet [--universe N] [network options] [options]
+              [LEVELS...]
+  pelmar-send --list-nodes [--interface ADDRESS] [--destination ADDRESS]
 
-Sends DMX frames to one FTDI-based adapter until --duration has passed or
-until interrupted (Ctrl+C, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1,
-SIGUSR2 or SIGALRM), then closes the adapter the way the Pelmar window does
-and prints a summary. SIGPIPE is ignored.
+Sends DMX frames to one FTDI-based adapter, or as sACN (E1.31) or Art-Net
+over the network, until --duration has passed or until interrupted (Ctrl+C,
+SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2 or SIGALRM), then closes
+the output the way the Pelmar window does and prints a summary. SIGPIPE is
+ignored.
 
 Options:
   --list                 list the adapters: index, kind, serial, description
@@ -205,8 +270,10 @@ Options:
                          a run on one prints what its wire carried
   --serial S             the adapter with this serial number
   --description D        the first adapter with exactly this description
-  --kind open|pro        adapter kind; by default "DMX Pro" when the
-                         description reads "DMX USB PRO", else "DMX Open"
+  --kind KIND            open or pro: the adapter kind; by default "DMX Pro"
+                         when the description reads "DMX USB PRO", else
+                         "DMX Open". sacn or artnet: send over the network
+                         instead of to an adapter
   --delay MS             frame interval in ms, 30..2000 (default 30)
   --start-code N         start code, 0..255 (default 0)
   --limit END            send channels 1..END only, END 1..512
@@ -229,6 +296,24 @@ Options:
                          stopped answering and opening it again when it is
                          back (pulled out and plugged back in)
   --version              print the version
+
+Network options (--kind sacn or artnet):
+  --universe N           sACN universe 1..63999 (default 1); Art-Net port
+                         address 0..32767 (default 0; net * 256 + sub-net *
+                         16 + universe)
+  --interface ADDRESS    send from the interface with this IPv4 address
+                         (default: the system's choice of route)
+  --destination ADDRESS  sACN: a receiver's address instead of the
+                         universe's multicast group 239.255.x.y;
+                         Art-Net: a node's address instead of the
+                         interface's directed broadcast
+  --priority N           sACN priority, 0..200 (default 100)
+  --list-nodes           send one ArtPoll (to --destination, or the
+                         broadcast of --interface) and list the Art-Net
+                         nodes that answer within 2 s: address, short name,
+                         the port addresses they output, long name
+sACN streams end with three packets marked Stream_Terminated, and announce
+their universe every 10 s (universe discovery).
   -h, --help             print this text
 Options that take a value also accept --option=value.
 
@@ -241,11 +326,11 @@ Levels (all channels start at 0; assignments apply in order):
 
 Exit status:
   0  done (also after an interruption that closed the adapter cleanly)
-  1  a driver call failed while listing, sending or closing (reported once
-     per streak of failing frames)
+  1  a driver call or a network send failed while listing, sending or
+     closing (reported once per streak of failing frames)
   2  bad option, value out of range or bad level syntax
   3  no listed adapter matches --serial or --description
-  4  the adapter could not be opened
+  4  the adapter or the network output could not be opened
   5  a line on standard input was rejected (and skipped)
   6  signals or standard input could not be set up or read
   7  the run ended before any frame reached the adapter

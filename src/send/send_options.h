@@ -23,7 +23,7 @@ enum SendExit : int {
     seAdapterFailed = 8, // --no-reopen: the adapter failed and the run ended there
 };
 
-enum class SendMode : uint8_t { Send, List, Help, Version };
+enum class SendMode : uint8_t { Send, List, ListNodes, Help, Version };
 
 struct SendOptions {
     SendMode mode = SendMode::Send;
@@ -31,13 +31,20 @@ struct SendOptions {
     std::optional<std::string> serial;
     std::optional<std::string> description;
     std::optional<uint8_t> kind; // forced adapter kind; else from the description
+    // Network kinds: sACN universe or Art-Net port address (default 1 and 0),
+    // the interface to send from and the destination (empty: defaults), and
+    // the sACN priority.
+    std::optional<int> universe;
+    std::string interfaceAddress;
+    std::string destination;
+    std::optional<int> priority;
     int delayMs = 30;
     uint8_t startCode = 0;
     int limitEnd = 0; // 0: full frames
     std::vector<LevelAssignment> levels;
     bool readStdin = false;
-    bool reopen = true; // a lost adapter is opened again when it is back
-    bool status = false; // the output status on standard error once a second
+    bool reopen = true;         // a lost adapter is opened again when it is back
+    bool status = false;        // the output status on standard error once a second
     double durationSeconds = 0; // 0: until stopped
     bool operator==(const SendOptions &) const = default;
 };

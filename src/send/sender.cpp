@@ -2,6 +2,7 @@
 
 #include "core/adapter_connection.h"
 #include "core/global.h"
+#include "core/network_output.h"
 #include "core/output_session.h"
 #include "core/output_status.h"
 #include "device/D2XXUnit.h"
@@ -420,7 +421,74 @@ void WaitPrintingStatus(const OutputSession &output, uint8_t kind, const StopReq
     }
 }
 
+// The same CID on every run on one host (a receiver sees one source, not a
+// new one per run), made from the host name: an RFC 9562 version 8 UUID.
+Cid SenderCid(const std::string &host)
+{
+    Cid cid;
+    uint64_t hash = 0xcbf29ce484222325ull; // FNV-1a, continued over both halves
+    const std::string text = "pelmar-send/" + host;
+    for (size_t half = 0; half < 2; ++half) {
+        for (char c : text) {
+            hash ^= static_cast<uint8_t>(c);
+            hash *= 0x100000001b3ull;
+        }
+        hash ^= half;
+        for (size_t i = 0; i < 8; ++i)
+            cid[half * 8 + i] = static_cast<uint8_t>(hash >> (8 * i));
+    }
+    cid[6] = static_cast<uint8_t>((cid[6] & 0x0F) | 0x80);
+    cid[8] = static_cast<uint8_t>((cid[8] & 0x3F) | 0x80);
+    return cid;
+}
+
+NetworkTarget TargetOf(const SendOptions &options)
+{
+    NetworkTarget target;
+    target.kind = *options.kind;
+    target.interfaceAddress = options.interfaceAddress;
+    target.destination = options.destination;
+    target.universe = options.universe.value_or(target.kind == itSACN ? SacnMinUniverse : 0);
+    const std::string host = HostName();
+    target.source.cid = SenderCid(host);
+    target.source.SetName(host.empty() ? "pelmar-send" : "pelmar-send on " + host);
+    target.source.priority = static_cast<uint8_t>(options.priority.value_or(SacnDefaultPriority));
+    return target;
+}
+
 } // namespace
+
+int RunListNodes(const SendOptions &options, const SendIo &io)
+{
+    SendConsole console(io.out, io.err);
+    std::string error;
+    const auto nodes = PollArtNetNodes(options.interfaceAddress, options.destination,
+                                       std::chrono::seconds(2), error);
+    if (!error.empty()) {
+        console.Error(error);
+        return seOpenFailed;
+    }
+    if (nodes.empty()) {
+        console.Out("no Art-Net nodes answered");
+    } else {
+        auto row = [&](std::string_view address, std::string_view name, std::string_view ports,
+                       std::string_view longName) {
+            std::ostringstream line;
+            line << std::left << std::setw(17) << address << std::setw(20) << name << std::setw(24)
+                 << ports << longName;
+            console.Out(line.str());
+        };
+        row("address", "short name", "ports (net:sub:uni)", "long name");
+        for (const ArtNetNode &node : nodes) {
+            std::string ports;
+            for (uint16_t port : node.outputPorts)
+                ports += (ports.empty() ? "" : " ") + ArtNetPortAddressText(port);
+            row(Ipv4Text(node.address), node.shortName, ports.empty() ? "-" : ports, node.longName);
+        }
+    }
+    console.Flush();
+    return seOk;
+}
 
 std::vector<ListedAdapter> ListAdapters()
 {
@@ -518,13 +586,17 @@ int RunSend(const SendOptions &options, FtdiDriver *driver, const StopRequest &s
         EndChannel = options.limitEnd;
     ApplyLevels(options.levels, OutputFrame);
 
+    const bool network = options.kind && IsNetworkKind(*options.kind);
     std::string error;
-    const auto adapter = FindAdapter(ListAdapters(), options, error);
-    if (!adapter) {
-        console.Error(error + WhereToLook(driver));
-        return seNoAdapter;
+    std::optional<ListedAdapter> adapter;
+    if (!network) {
+        adapter = FindAdapter(ListAdapters(), options, error);
+        if (!adapter) {
+            console.Error(error + WhereToLook(driver));
+            return seNoAdapter;
+        }
     }
-    const uint8_t kind = options.kind.value_or(adapter->kind);
+    const uint8_t kind = network ? *options.kind : options.kind.value_or(adapter->kind);
 
     // The first frame goes at once: a short run still sends one.
     std::atomic<bool> failed{false};
@@ -537,17 +609,27 @@ int RunSend(const SendOptions &options, FtdiDriver *driver, const StopRequest &s
     OutputSession output(sessionOptions);
     output.SetReopenAfterUnplug(options.reopen);
     InterfaceType = kind;
-    console.HoldDriverReports();
-    const FT_STATUS status = output.Open({adapter->description, adapter->serial}, kind);
-    const auto openReports = console.ReleaseDriverReports();
-    if (status != ftd::Ok) {
-        std::string why =
-            openReports.empty() ? "driver status " + std::to_string(status) : openReports.front();
-        console.Error("cannot open " + Describe(*adapter, kind) + ": " + why);
-        return seOpenFailed;
+    if (network) {
+        const NetworkTarget target = TargetOf(options);
+        const std::string why = output.OpenNetwork(target);
+        if (!why.empty()) {
+            console.Error(std::string("cannot open the ") + KindName(kind) + " output: " + why);
+            return seOpenFailed;
+        }
+    } else {
+        console.HoldDriverReports();
+        const FT_STATUS status = output.Open({adapter->description, adapter->serial}, kind);
+        const auto openReports = console.ReleaseDriverReports();
+        if (status != ftd::Ok) {
+            std::string why = openReports.empty() ? "driver status " + std::to_string(status)
+                                                  : openReports.front();
+            console.Error("cannot open " + Describe(*adapter, kind) + ": " + why);
+            return seOpenFailed;
+        }
+        for (const std::string &report : openReports) // the line set-up's, after a good open
+            console.DriverReport(report);
     }
-    for (const std::string &report : openReports) // the line set-up's, after a good open
-        console.DriverReport(report);
+    const std::string described = network ? output.Adapter().description : Describe(*adapter, kind);
     const auto started = Clock::now();
 
     int rejectedLines = 0;
@@ -582,7 +664,7 @@ int RunSend(const SendOptions &options, FtdiDriver *driver, const StopRequest &s
     std::ostringstream summary;
     summary << std::fixed << "sent " << frames << " frames in " << std::setprecision(3) << seconds
             << " s (" << std::setprecision(1) << (seconds > 0 ? frames / seconds : 0.0)
-            << " frames/s) to " << Describe(*adapter, kind);
+            << " frames/s) to " << described;
     if (const uint64_t lost = output.FramesFailed(); lost > 0)
         summary << "; " << lost << " frames failed";
     console.Out(summary.str());

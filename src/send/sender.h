@@ -32,7 +32,6 @@ std::vector<ListedAdapter> ListAdapters();
 std::optional<ListedAdapter> FindAdapter(const std::vector<ListedAdapter> &adapters,
                                          const SendOptions &options, std::string &error);
 
-
 struct SendIo {
     std::ostream &out;               // summary and listing
     std::ostream &err;               // errors and driver reports
@@ -44,5 +43,7 @@ struct SendIo {
 // their duration, and return a SendExit status. A VirtualDriver lists its
 // two virtual adapters; a run on one of them also reports the decoded wire.
 int RunList(FtdiDriver *driver, const SendIo &io);
+// Polls for Art-Net nodes and lists those that answer.
+int RunListNodes(const SendOptions &options, const SendIo &io);
 int RunSend(const SendOptions &options, FtdiDriver *driver, const StopRequest &stop,
             const SendIo &io);

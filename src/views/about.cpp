@@ -18,14 +18,16 @@ constexpr int BannerHeight = 57;
 // Labels beside the button stop short of it.
 constexpr int NarrowLabelWidth = 152;
 
+// %1: the line under the address, in the operator's language.
 const char *const BannerText =
     "<div align=\"center\" style=\"margin:0\">"
     "<span style=\"font-size:16pt; font-weight:bold\">Vestrand</span><br>"
     "<span style=\"font-size:10pt\">support@vestrand.invalid</span><br>"
-    "<span style=\"font-size:10pt\">Made by the Vestrand lighting lab</span>"
+    "<span style=\"font-size:10pt\">%1</span>"
     "</div>";
 
-const char *const LicenceText = "Pelmar is licensed under the Apache License, Version 2.0.";
+const char *const LicenceText =
+    QT_TRANSLATE_NOOP("TfmAbout", "Pelmar is licensed under the Apache License, Version 2.0.");
 
 QFont LabelFont()
 {
@@ -46,35 +48,38 @@ TfmAbout::TfmAbout(QWidget *parent, TExeInfo exeInfo)
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       ExeInfo(std::move(exeInfo))
 {
-    setWindowTitle(QStringLiteral("About"));
+    setWindowTitle(tr("About"));
     setFixedSize(DesignWidth, DesignHeight);
     // The window's layout is fixed, so the licence goes in the tooltip of the
     // whole window rather than a line of its own.
-    setToolTip(QString::fromLatin1(LicenceText));
+    setToolTip(tr(LicenceText));
 
     RTFLabel1 = new QLabel(this);
     RTFLabel1->setObjectName(QStringLiteral("RTFLabel1"));
     RTFLabel1->setTextFormat(Qt::RichText);
     RTFLabel1->setWordWrap(false);
     RTFLabel1->setAlignment(Qt::AlignCenter);
-    RTFLabel1->setText(QString::fromLatin1(BannerText));
+    RTFLabel1->setText(QString::fromLatin1(BannerText)
+                           .arg(tr("Made by the Vestrand lighting lab").toHtmlEscaped()));
+    ;
     RTFLabel1->setGeometry(0, 0, DesignWidth, BannerHeight);
 
     const QFont font = LabelFont();
     auto makeLabel = [&](const char *name, const char *text, int top, int width) {
-        auto *label = new QLabel(QString::fromLatin1(text), this);
+        auto *label = new QLabel(tr(text), this);
         label->setObjectName(QString::fromLatin1(name));
         label->setFont(font);
         label->setTextFormat(Qt::PlainText);
         label->setGeometry(LabelLeft, top, width, LabelHeight);
         return label;
     };
-    laProgramName = makeLabel("laProgramName", "Program Name", 72, DesignWidth - 2 * LabelLeft);
-    laProgramVersion = makeLabel("laProgramVersion", "Program Version", 88, NarrowLabelWidth);
-    Label1 = makeLabel("Label1", "Copyright \xA9 Vestrand", 104, NarrowLabelWidth);
+    laProgramName =
+        makeLabel("laProgramName", QT_TR_NOOP("Program Name"), 72, DesignWidth - 2 * LabelLeft);
+    laProgramVersion =
+        makeLabel("laProgramVersion", QT_TR_NOOP("Program Version"), 88, NarrowLabelWidth);
+    Label1 = makeLabel("Label1", QT_TR_NOOP("Copyright © Vestrand"), 104, NarrowLabelWidth);
 
-    btOK = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"),
-                           this);
+    btOK = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), tr("OK"), this);
     btOK->setObjectName(QStringLiteral("btOK"));
     btOK->setGeometry(160, 92, 75, 25);
     btOK->setDefault(true);
@@ -84,7 +89,7 @@ TfmAbout::TfmAbout(QWidget *parent, TExeInfo exeInfo)
 void TfmAbout::FormShow()
 {
     laProgramName->setText(ExeInfo.productName);
-    laProgramVersion->setText(QStringLiteral("Version ") + ExeInfo.fileVersion);
+    laProgramVersion->setText(tr("Version %1").arg(ExeInfo.fileVersion));
 }
 
 void TfmAbout::showEvent(QShowEvent *event)

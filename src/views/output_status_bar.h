@@ -31,6 +31,7 @@ private:
     FrameRateMeter meter_;
     OutputState lastState_ = OutputState::Closed;
     OutputStatusTexts texts_;
+    OutputStatusWords words_; // in the operator's language
     QLabel *stState;
     QLabel *stAdapter;
     QLabel *stRate;

@@ -29,7 +29,19 @@ constexpr int ValueRowHeight = 18;
 constexpr int StatusBarHeight = 19;
 constexpr std::array<int, StatusPanelCount> PanelWidths{105, 75, 50, 45, 40, 90, 50};
 constexpr std::array<const char *, StatusPanelCount> PanelStartTexts{
-    "Start Code -- Dec", "Channel ---", "--- Dec", "-- Hex", "---%", "Frame Size ---", ""};
+    QT_TRANSLATE_NOOP("TfmUniverseData", "Start Code -- Dec"),
+    QT_TRANSLATE_NOOP("TfmUniverseData", "Channel ---"),
+    QT_TRANSLATE_NOOP("TfmUniverseData", "--- Dec"),
+    QT_TRANSLATE_NOOP("TfmUniverseData", "-- Hex"),
+    "---%",
+    QT_TRANSLATE_NOOP("TfmUniverseData", "Frame Size ---"),
+    ""};
+
+// The window's texts, in the operator's language.
+QString Tr(const char *text)
+{
+    return QCoreApplication::translate("TfmUniverseData", text);
+}
 
 constexpr int RightAligned = Qt::AlignRight | Qt::AlignVCenter;
 
@@ -167,16 +179,18 @@ std::array<QString, 6> StatusPanelTexts(int channel, uint8_t level, uint8_t star
                                         bool limitLength, int endChannel)
 {
     const QString prefix = QString::fromUtf16(HighlightPrefix);
-    const QString startText = QStringLiteral("Start Code %1 Dec").arg(int(startCode));
+    const QString startText =
+        Tr(QT_TRANSLATE_NOOP("TfmUniverseData", "Start Code %1 Dec")).arg(int(startCode));
     const bool shortFrame = limitLength && endChannel < MaxChannel;
     return {
         startCode == 0 ? startText : prefix + startText,
-        QStringLiteral("Channel %1").arg(channel),
-        QStringLiteral("%1 Dec").arg(int(level)),
-        Hex2(level) + QStringLiteral(" Hex"),
+        Tr(QT_TRANSLATE_NOOP("TfmUniverseData", "Channel %1")).arg(channel),
+        Tr(QT_TRANSLATE_NOOP("TfmUniverseData", "%1 Dec")).arg(int(level)),
+        Tr(QT_TRANSLATE_NOOP("TfmUniverseData", "%1 Hex")).arg(Hex2(level)),
         QStringLiteral("%1%").arg(LevelPercent(level)),
-        shortFrame ? prefix + QStringLiteral("Frame Size %1").arg(endChannel + 1)
-                   : QStringLiteral("Frame Size %1").arg(FrameSlots),
+        (shortFrame ? prefix : QString()) +
+            Tr(QT_TRANSLATE_NOOP("TfmUniverseData", "Frame Size %1"))
+                .arg(shortFrame ? endChannel + 1 : FrameSlots),
     };
 }
 
@@ -229,7 +243,7 @@ QVariant TUniverseModel::data(const QModelIndex &index, int role) const
 
 QString CellToolTip(int channel, uint8_t level)
 {
-    return QStringLiteral("Channel %1: %2, %3, %4%")
+    return Tr(QT_TRANSLATE_NOOP("TfmUniverseData", "Channel %1: %2, %3, %4%"))
         .arg(channel)
         .arg(level)
         .arg(QStringLiteral("%1").arg(level, 2, 16, QLatin1Char('0')).toUpper())
@@ -252,7 +266,7 @@ Qt::ItemFlags TUniverseModel::flags(const QModelIndex &index) const
 
 TfmUniverseData::TfmUniverseData(QWidget *parent) : QWidget(parent, Qt::Tool)
 {
-    setWindowTitle(QStringLiteral("Channel Data"));
+    setWindowTitle(tr("Channel Data"));
     setFont(GridFont());
 
     model_ = new TUniverseModel(this);
@@ -301,8 +315,7 @@ TfmUniverseData::TfmUniverseData(QWidget *parent) : QWidget(parent, Qt::Tool)
     bar->setContentsMargins(0, 1, 0, 0);
     bar->setSpacing(2);
     for (int i = 0; i < StatusPanelCount; ++i) {
-        panels_[i] =
-            new TStatusPanel(PanelWidths[i], QString::fromLatin1(PanelStartTexts[i]), StatusBar);
+        panels_[i] = new TStatusPanel(PanelWidths[i], Tr(PanelStartTexts[i]), StatusBar);
         panels_[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         bar->addWidget(panels_[i]);
     }

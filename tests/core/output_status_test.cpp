@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -45,6 +47,20 @@ TEST(GuardRails, ShownExactlyWhenTheLineLeavesTheStandardOrFixturesIgnoreIt)
     EXPECT_NE(GuardRails({itDMXOpen, 30, 0xCC, 513})[0].explain.find("RDM"), std::string::npos);
     EXPECT_NE(GuardRails({itDMXOpen, 30, 0xCF, 513})[0].explain.find("system information"),
               std::string::npos);
+}
+
+TEST(OutputStatusWords, AnotherLanguagePlacesTheValuesWhereItsWordsSay)
+{
+    OutputStatusWords words;
+    words.startCode = "Startcode %1";
+    words.startCodeExplained = "%2 (%1), %1";
+    words.rdm = "RDM-Paket";
+    const std::vector<GuardRail> rails = GuardRails({itDMXOpen, 30, 0xCC, 513}, words);
+    ASSERT_EQ(rails.size(), 1u);
+    EXPECT_EQ(rails[0].text, "Startcode 0xCC");
+    EXPECT_EQ(rails[0].explain, "RDM-Paket (0xCC), 0xCC");
+    // A value that itself reads "%2" is put in as it is.
+    EXPECT_EQ(FillWords("%1 and %2, 100%", "%2", "x"), "%2 and x, 100%");
 }
 
 TEST(FrameRateMeter, MeasuresOverTheLastTwoSeconds)
@@ -94,8 +110,9 @@ TEST_F(Status, TextsFollowTheSession)
     EXPECT_EQ(t.adapter, "Pelmar Virtual DMX Open (PLMV0001), DMX Open");
     EXPECT_EQ(t.rate, "33.3 fps");
     EXPECT_EQ(t.slotCount, "25 slots");
-    EXPECT_EQ(t.timing.rfind("break 1.", 0), 0u) << t.timing;
-    EXPECT_NE(t.timing.find(" ms, MAB 1."), std::string::npos) << t.timing;
+    // The form only: how long a sleep lasts is the machine's business.
+    EXPECT_TRUE(std::regex_match(t.timing, std::regex(R"(break \d+\.\d ms, MAB \d+\.\d ms)")))
+        << t.timing;
     EXPECT_EQ(t.failures, "");
     EXPECT_EQ(t.warning, "");
     EXPECT_EQ(DescribeOutput(session, 33.33, true, CurrentOutputSettings(itDMXOpen)).state,

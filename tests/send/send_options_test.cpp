@@ -49,6 +49,29 @@ TEST(SendOptions, GoodCommandLines)
              o.startCode = 255;
          },
          ""},
+        {{"--kind", "sacn", "--universe", "63999", "--interface", "192.0.2.1", "--priority=200",
+          "1=9"},
+         [](SendOptions &o) {
+             o.kind = itSACN;
+             o.universe = 63999;
+             o.interfaceAddress = "192.0.2.1";
+             o.priority = 200;
+             o.levels = {{1, 1, 9}};
+         },
+         ""},
+        {{"--kind", "artnet", "--destination", "192.0.2.7"},
+         [](SendOptions &o) {
+             o.kind = itArtNet;
+             o.universe = 0;
+             o.destination = "192.0.2.7";
+         },
+         ""},
+        {{"--list-nodes", "--interface", "192.0.2.2"},
+         [](SendOptions &o) {
+             o.mode = SendMode::ListNodes;
+             o.interfaceAddress = "192.0.2.2";
+         },
+         ""},
         {{"--serial", "A", "--", "all=0"},
          [](SendOptions &o) {
              o.serial = "A";
@@ -69,7 +92,10 @@ TEST(SendOptions, GoodCommandLines)
 TEST(SendOptions, BadCommandLinesSayWhatIsWrong)
 {
     const Row rows[] = {
-        {{}, {}, "no adapter given: name it with --serial or --description (--list shows them)"},
+        {{},
+         {},
+         "no adapter given: name it with --serial or --description (--list shows them), or send "
+         "over the network with --kind sacn or --kind artnet"},
         {{"--bogus"}, {}, "unknown option \"--bogus\""},
         {{"--serial"}, {}, "--serial needs a value"},
         {{"--serial="}, {}, "--serial needs a non-empty value"},
@@ -82,7 +108,30 @@ TEST(SendOptions, BadCommandLinesSayWhatIsWrong)
          "--start-code: \"256\" is out of range (0..255)"},
         {{"--serial", "A", "--limit", "0"}, {}, "--limit: \"0\" is out of range (1..512)"},
         {{"--serial", "A", "--limit", "513"}, {}, "--limit: \"513\" is out of range (1..512)"},
-        {{"--serial", "A", "--kind", "PRO"}, {}, "--kind: \"PRO\" is neither \"open\" nor \"pro\""},
+        {{"--serial", "A", "--kind", "PRO"},
+         {},
+         "--kind: \"PRO\" is none of open, pro, sacn, artnet"},
+        {{"--kind", "sacn", "--universe", "0"},
+         {},
+         "--universe: \"0\" is out of range for sACN (1..63999)"},
+        {{"--kind", "sacn", "--universe", "64000"},
+         {},
+         "--universe: \"64000\" is out of range (0..63999)"},
+        {{"--kind", "artnet", "--universe", "32768"},
+         {},
+         "--universe: \"32768\" is out of range for Art-Net (port address 0..32767)"},
+        {{"--kind", "artnet", "--priority", "5"}, {}, "--priority is for --kind sacn only"},
+        {{"--kind", "sacn", "--serial", "A"},
+         {},
+         "--serial names a USB adapter; --kind sacn sends over the network"},
+        {{"--serial", "A", "--universe", "2"},
+         {},
+         "--universe is for --kind sacn or --kind artnet only"},
+        {{"--kind", "sacn", "--destination", "host.example"},
+         {},
+         "--destination: \"host.example\" is not an IPv4 address"},
+        {{"--list-nodes", "1=5"}, {}, "--list-nodes cannot be combined with levels"},
+        {{"--list", "--interface", "192.0.2.1"}, {}, "--list cannot be combined with --interface"},
         {{"--serial", "A", "--duration", "0"},
          {},
          "--duration: \"0\" is out of range (0.001..1000000)"},

@@ -4,6 +4,7 @@
 #include "app/entry.h"
 #include "app/main.h"
 #include "app/message_boxes.h"
+#include "app/translations.h"
 #include "core/global.h"
 #include "device/D2XXUnit.h"
 #include "device/virtual_adapter.h"
@@ -181,14 +182,19 @@ void RunningPicture()
 
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        std::fputs("Usage: pelmar_pictures FOLDER\n", stderr);
+    if (argc != 2 && argc != 3) {
+        std::fputs("Usage: pelmar_pictures FOLDER [LANGUAGE]\n", stderr);
         return 2;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     NameApplication();
+    // A translator can see whether the captions fit: pelmar_pictures /tmp/de de
+    if (argc == 3 && InstallTranslations(app, QLocale(QString::fromLocal8Bit(argv[2]))).isEmpty()) {
+        std::fprintf(stderr, "pelmar_pictures: no translation for %s\n", argv[2]);
+        return 1;
+    }
     g_folder = QString::fromLocal8Bit(argv[1]);
     if (!QDir().mkpath(g_folder)) {
         std::fprintf(stderr, "pelmar_pictures: cannot create %s\n", argv[1]);
