@@ -248,9 +248,9 @@ void TfmMain::FormShow()
         // Never placed before (a shown window is never 0 high): beside the
         // main window, at its designed height, rather than on top of it.
         fmUniverseData->resize(fmUniverseData->width(), TfmUniverseData::DesignHeight);
-        fmUniverseData->move(
-            PlaceOnScreens(frameGeometry().right() + WindowGap, frameGeometry().top(),
-                           QSize(fmUniverseData->width(), TfmUniverseData::DesignHeight + extra), screens));
+        fmUniverseData->move(PlaceOnScreens(
+            frameGeometry().right() + WindowGap, frameGeometry().top(),
+            QSize(fmUniverseData->width(), TfmUniverseData::DesignHeight + extra), screens));
     }
     if (UniverseFormPos.Open) {
         actUniverseData->setChecked(true);
