@@ -8,16 +8,63 @@
 #include <QSpinBox>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
-// A spin edit whose page step (Page Up / Page Down) can differ from its step.
+// Digits one edit takes, enough for any number above a range of ours.
+constexpr int MaxTypedDigits = 6;
+
+// The number that digits-only text stands for, 0 for empty text; nothing for
+// any other text.
+std::optional<int> TypedNumber(const QString &text)
+{
+    if (text.size() > MaxTypedDigits)
+        return std::nullopt;
+    int number = 0;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        number = number * 10 + (c.unicode() - u'0');
+    }
+    return number;
+}
+
+// A spin edit whose page step (Page Up / Page Down) can differ from its step,
+// and whose typed numbers are never shortened: a number above the range
+// becomes the maximum at once; one below it, or empty text, stands as typed
+// (the value keeps its last number) until the edit is left or Enter is
+// pressed, and then becomes the minimum.
 class PagedSpinBox : public QSpinBox {
 public:
     using QSpinBox::QSpinBox;
     int pageStep = 0;
 
 protected:
+    QValidator::State validate(QString &input, int &pos) const override
+    {
+        const QValidator::State state = QSpinBox::validate(input, pos);
+        const std::optional<int> typed = TypedNumber(input);
+        if (state == QValidator::Acceptable || !typed)
+            return state;
+        if (*typed > maximum()) {
+            input = textFromValue(maximum());
+            pos = static_cast<int>(input.size());
+            return QValidator::Acceptable;
+        }
+        return QValidator::Intermediate;
+    }
+
+    void fixup(QString &input) const override
+    {
+        const std::optional<int> typed = TypedNumber(input);
+        if (!typed) {
+            QSpinBox::fixup(input);
+            return;
+        }
+        input = textFromValue(std::clamp(*typed, minimum(), maximum()));
+    }
+
     void keyPressEvent(QKeyEvent *event) override
     {
         if (pageStep > 0 && (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown)) {

@@ -100,7 +100,7 @@ SettingsPanel::SettingsPanel(SettingsPanelHost &host, QWidget *page) : QWidget(p
     edStartCode->findChild<QLineEdit *>()->setAutoFillBackground(true);
     cbLimitFrameLength = new QCheckBox(QStringLiteral("Limit Length"), frame);
     cbLimitFrameLength->setObjectName(QStringLiteral("cbLimitFrameLength"));
-    cbLimitFrameLength->setGeometry(3, 68, 110, 20);
+    cbLimitFrameLength->setGeometry(3, 70, 110, 18);
 
     gbDisplayFormat = MakeGroup(this, QStringLiteral("Display Format"), "gbDisplayFormat",
                                 QRect(260, 156, 89, 73));

@@ -1,6 +1,7 @@
 #include "main_window_fixture.h"
 
 #include "core/global.h"
+#include "device/ftdi_driver.h"
 #include "device/usb_watch.h"
 #include "test_helpers.h"
 
@@ -132,16 +133,30 @@ TEST_F(AdapterGroup, FailedOpenChangesNothing)
     EXPECT_EQ(messages[0].text, "Open_USB_Device_By_Serial_Number - Device not found...");
 }
 
-TEST_F(AdapterGroup, EmptySerialOpensByDescription)
+TEST_F(AdapterGroup, EmptySerialOpensByTheDescriptionBytesAsListed)
 {
-    driver.adapters = {{"Bench Adapter", ""}};
-    Open();
-    driver.Clear();
-    ClickOpenClose();
-    auto calls = driver.Calls();
-    ASSERT_FALSE(calls.empty());
-    EXPECT_EQ(calls[0].args, std::vector<uint64_t>{2});
-    EXPECT_EQ(calls[0].text, "Bench Adapter");
+    const struct {
+        const char *name;
+        std::string description;
+    } cases[] = {
+        {"plain", "Bench Adapter"},
+        {"longer than 49", "Bench adapter on the left truss, second universe, rear"},
+        {"as long as a description goes", std::string(DescriptionBufferSize, 'D')},
+        {"not UTF-8", "Lichtpult \xC4\xFF\x80 Nr. 2"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        driver.adapters = {{c.description, ""}};
+        Open();
+        driver.Clear();
+        ClickOpenClose();
+        auto calls = driver.Calls();
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls[0].args, std::vector<uint64_t>{ftd::OpenByDescription});
+        EXPECT_EQ(calls[0].text, c.description);
+        EXPECT_TRUE(window->Output().IsOpen());
+        Close();
+    }
 }
 
 TEST_F(AdapterGroup, ClonesOpenByTheirPlaceOnTheUsbTree)
