@@ -1,5 +1,6 @@
 #include "app/main.h"
 
+#include "app/keyboard_access.h"
 #include "app/message_boxes.h"
 #include "app/settings_folder.h"
 #include "core/output_status.h"
@@ -54,6 +55,7 @@ TfmMain::TfmMain(const QStringList &arguments, QWidget *parent)
     BuildToolBar();
     BuildPages();
     BuildOutputView();
+    AddKeyboardAccess(this);
     // The client area keeps its size; the window grows by the status bar.
     setFixedSize(ClientSize + QSize(0, statusBar()->sizeHint().height()));
 

@@ -1,0 +1,179 @@
+// Shortcuts, names for assistive tools, tooltips and the tab order.
+#include "pages_fixture.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolBar>
+
+#include <set>
+#include <string>
+
+namespace {
+
+class KeyboardAccess : public PagesTest {
+protected:
+    static QString AccessibleName(QWidget *w)
+    {
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(w);
+        return face ? face->text(QAccessible::Name) : QString();
+    }
+    // The operator's buttons and track bars of a part of the window, without
+    // the parts Qt makes for itself (tab scrollers, the tool bar's extension).
+    static std::vector<QWidget *> Controls(QWidget *part)
+    {
+        std::vector<QWidget *> controls;
+        for (QWidget *w : part->findChildren<QWidget *>())
+            if ((qobject_cast<QAbstractButton *>(w) || qobject_cast<QSlider *>(w)) &&
+                !w->objectName().startsWith(QStringLiteral("qt_")) &&
+                w->parentWidget()->metaObject()->className() != QByteArray("QTabBar"))
+                controls.push_back(w);
+        return controls;
+    }
+};
+
+TEST_F(KeyboardAccess, EveryButtonAndTrackBarHasItsOwnNameAndATooltip)
+{
+    Open();
+    auto *pages = Find<QTabWidget>("PageControl");
+    std::vector<QWidget *> parts{Find<QToolBar>("ToolBar")};
+    for (int i = 0; i < pages->count(); ++i)
+        parts.push_back(pages->widget(i));
+    for (QWidget *part : parts) {
+        SCOPED_TRACE(part->objectName().toStdString());
+        std::set<QString> names;
+        const std::vector<QWidget *> controls = Controls(part);
+        EXPECT_GE(controls.size(), 4u);
+        for (QWidget *w : controls) {
+            const QString name = AccessibleName(w);
+            EXPECT_FALSE(name.isEmpty()) << w->objectName().toStdString();
+            EXPECT_NE(name, "TGL") << w->objectName().toStdString();
+            EXPECT_FALSE(w->toolTip().isEmpty()) << w->objectName().toStdString();
+            // An edit and its track bar may share a name; two buttons or two
+            // track bars may not.
+            EXPECT_TRUE(names.insert(w->metaObject()->className() + name).second)
+                << name.toStdString();
+        }
+    }
+    const std::pair<const char *, const char *> named[] = {
+        {"btToggleRed", "Toggle red"},
+        {"slGreen", "Green level"},
+        {"btToggle3", "Toggle fader 3"},
+        {"slFader3", "Fader 3 level"},
+        {"slChaseDelay", "Chase step time in ms"},
+    };
+    for (const auto &[object, name] : named)
+        EXPECT_EQ(AccessibleName(Find<QWidget>(object)), name) << object;
+    // The captions stay as they are.
+    EXPECT_EQ(Find<QAbstractButton>("btToggleRed")->text(), "TGL");
+}
+
+TEST_F(KeyboardAccess, ShortcutsRunTheActions)
+{
+    driver.adapters = {{"FT232R USB UART", "A1"}};
+    Open();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ShowPage(ChaserTab);
+    Find<QSlider>("slChaseDelay")->setValue(200); // no real step during the test
+    auto press = [&](QKeyCombination keys) {
+        QTest::keyClick(window.get(), keys.key(), keys.keyboardModifiers());
+    };
+    const std::pair<const char *, QKeySequence> bound[] = {
+        {"actUSBPort", QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {"actUniverseData", QKeySequence(Qt::CTRL | Qt::Key_U)},
+        {"actAbout", QKeySequence(Qt::Key_F1)},
+        {"actChaseRun", QKeySequence(Qt::Key_F5)},
+        {"actChasePause", QKeySequence(Qt::Key_F6)},
+        {"actChaseReset", QKeySequence(Qt::Key_F7)},
+        {"actChaseStepBack", QKeySequence(Qt::Key_F8)},
+        {"actChaseStepFwd", QKeySequence(Qt::Key_F9)},
+    };
+    for (const auto &[action, keys] : bound) {
+        EXPECT_EQ(Find<QAction>(action)->shortcut(), keys) << action;
+        EXPECT_TRUE(Find<QAction>(action)->toolTip().endsWith(
+            " (" + keys.toString(QKeySequence::NativeText) + ")"))
+            << action;
+    }
+
+    press(Qt::Key_F9);
+    EXPECT_EQ(Chaser()->ChaseChannel(), 1);
+    press(Qt::Key_F9);
+    EXPECT_EQ(Chaser()->ChaseChannel(), 2);
+    press(Qt::Key_F8);
+    EXPECT_EQ(Chaser()->ChaseChannel(), 1);
+    press(Qt::Key_F5);
+    EXPECT_EQ(Chaser()->ChaseStatus(), csRunning);
+    press(Qt::Key_F9); // disabled while running
+    EXPECT_EQ(Chaser()->ChaseChannel(), 1);
+    press(Qt::Key_F6);
+    EXPECT_EQ(Chaser()->ChaseStatus(), csPaused);
+    press(Qt::Key_F9);
+    press(Qt::Key_F7);
+    EXPECT_EQ(Chaser()->ChaseChannel(), 1);
+
+    press(Qt::CTRL | Qt::Key_U);
+    EXPECT_TRUE(window->UniverseData()->isVisible());
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    press(Qt::CTRL | Qt::Key_U);
+    EXPECT_FALSE(window->UniverseData()->isVisible());
+
+    press(Qt::CTRL | Qt::Key_O);
+    EXPECT_TRUE(window->Output().IsOpen());
+    press(Qt::CTRL | Qt::Key_O);
+    EXPECT_FALSE(window->Output().IsOpen());
+}
+
+TEST_F(KeyboardAccess, TabOrderFollowsTheLayout)
+{
+    Open();
+    // The named controls that Tab visits on a page, from its first one on.
+    auto visited = [&](Page page, const char *first) {
+        ShowPage(page);
+        QWidget *pageWidget = Find<QTabWidget>("PageControl")->widget(page);
+        std::vector<std::string> names;
+        QWidget *w = Find<QWidget>(first);
+        for (int guard = 0; guard < 500; ++guard, w = w->nextInFocusChain()) {
+            if (!pageWidget->isAncestorOf(w) || !(w->focusPolicy() & Qt::TabFocus) ||
+                !w->isVisibleTo(pageWidget) || w->objectName().isEmpty() ||
+                w->objectName().startsWith(QStringLiteral("qt_")))
+                continue;
+            const std::string name = w->objectName().toStdString();
+            if (std::find(names.begin(), names.end(), name) != names.end())
+                break;
+            names.push_back(name);
+        }
+        return names;
+    };
+    EXPECT_EQ(visited(RgbTab, "edRed"), (std::vector<std::string>{"edRed",
+                                                                  "slRed",
+                                                                  "btToggleRed",
+                                                                  "edGreen",
+                                                                  "slGreen",
+                                                                  "btToggleGreen",
+                                                                  "edBlue",
+                                                                  "slBlue",
+                                                                  "btToggleBlue",
+                                                                  "edIntensity",
+                                                                  "slIntensity",
+                                                                  "btToggleIntensity",
+                                                                  "RadioButton1",
+                                                                  "RadioButton2",
+                                                                  "edDongleList",
+                                                                  "BitBtn2",
+                                                                  "edStartChannel",
+                                                                  "edEndChannel",
+                                                                  "edFrameDelay",
+                                                                  "edStartCode",
+                                                                  "cbLimitFrameLength",
+                                                                  "rbDisplayFormatDecimal",
+                                                                  "rbDisplayFormatHex",
+                                                                  "rbDisplayFormatPercent"}));
+}
+
+} // namespace
