@@ -4,9 +4,18 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QKeySequence>
+#include <QLabel>
+#include <QMap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
+#include <QTabWidget>
 #include <QWidget>
+
+#include <cstdlib>
 
 namespace {
 
@@ -36,6 +45,90 @@ void Bind(QWidget *window, const char *name, const QKeySequence &keys, const QSt
     action->setShortcut(keys);
     action->setToolTip(tip + QStringLiteral(" (") + keys.toString(QKeySequence::NativeText) +
                        QLatin1Char(')'));
+}
+
+// The control a caption names: the one just to its right on its row, or just
+// below it in its column.
+QWidget *CaptionedControl(const QLabel *caption)
+{
+    constexpr int Slack = 4;
+    constexpr int Gap = 12;
+    const QRect c = caption->geometry();
+    QWidget *best = nullptr;
+    int bestDistance = Gap + 1;
+    for (QWidget *w :
+         caption->parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (!(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        const QRect g = w->geometry();
+        int distance = Gap + 1;
+        if (std::abs(g.top() - c.top()) <= Slack && g.left() >= c.right() - Slack)
+            distance = g.left() - c.right();
+        else if (std::abs(g.left() - c.left()) <= Slack && g.top() >= c.bottom() - Slack)
+            distance = g.top() - c.bottom();
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = w;
+        }
+    }
+    return best;
+}
+
+// Marks a letter of the text as its mnemonic: a word's first letter where one
+// is free, else any free letter; nothing when none is free.
+QString WithMnemonic(const QString &text, QSet<QChar> &used)
+{
+    if (text.contains(QLatin1Char('&')))
+        return text; // marked already
+    for (bool wordStart : {true, false})
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar letter = text[i].toLower();
+            if (!letter.isLetter() || (wordStart && i > 0 && text[i - 1].isLetterOrNumber()) ||
+                used.contains(letter))
+                continue;
+            used.insert(letter);
+            return text.left(i) + QLatin1Char('&') + text.mid(i);
+        }
+    return text;
+}
+
+// Mnemonics for the captions of one page that name one control: captions
+// with a control beside them, check boxes, radio buttons and buttons whose
+// text no other button shares, in the order Tab visits them.
+void AddMnemonics(QWidget *page)
+{
+    QSet<QChar> used;
+    QMap<QString, int> buttonTexts;
+    for (const QAbstractButton *b : page->findChildren<QAbstractButton *>())
+        ++buttonTexts[b->text()];
+    QWidget *first = page->nextInFocusChain();
+    QList<QWidget *> order;
+    for (QWidget *w = first; page->isAncestorOf(w) && !order.contains(w); w = w->nextInFocusChain())
+        order.append(w);
+    QMap<QWidget *, QLabel *> captionOf;
+    for (QLabel *label : page->findChildren<QLabel *>()) {
+        if (!label->objectName().isEmpty() || label->buddy())
+            continue; // a label whose text changes, or one bound already
+        if (QWidget *control = CaptionedControl(label)) {
+            label->setBuddy(control);
+            captionOf.insert(control, label);
+        }
+    }
+    for (QWidget *w : order) {
+        if (QLabel *caption = captionOf.value(w))
+            caption->setText(WithMnemonic(caption->text(), used));
+        auto *button = qobject_cast<QAbstractButton *>(w);
+        if (button && qobject_cast<QPushButton *>(button) == nullptr &&
+            qobject_cast<QCheckBox *>(button) == nullptr &&
+            qobject_cast<QRadioButton *>(button) == nullptr)
+            continue; // tool buttons: their actions have shortcuts
+        if (button && buttonTexts.value(button->text()) == 1)
+            button->setText(WithMnemonic(button->text(), used));
+    }
+    // Buttons Tab does not visit ("Defaults") come last.
+    for (QPushButton *button : page->findChildren<QPushButton *>())
+        if (!order.contains(button) && buttonTexts.value(button->text()) == 1)
+            button->setText(WithMnemonic(button->text(), used));
 }
 
 } // namespace
@@ -130,4 +223,8 @@ void AddKeyboardAccess(QWidget *window)
         Describe(window, QStringLiteral("btToggle") + n, Text("Toggle fader %1").arg(tag),
                  Text("Toggle fader %1").arg(tag) + Text(": to 0 from 128 up, else to 255"));
     }
+
+    if (auto *pages = window->findChild<QTabWidget *>(QStringLiteral("PageControl")))
+        for (int i = 0; i < pages->count(); ++i)
+            AddMnemonics(pages->widget(i));
 }

@@ -5,11 +5,14 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
 
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -174,6 +177,83 @@ TEST_F(KeyboardAccess, TabOrderFollowsTheLayout)
                                                                   "rbDisplayFormatDecimal",
                                                                   "rbDisplayFormatHex",
                                                                   "rbDisplayFormatPercent"}));
+}
+
+} // namespace
+
+namespace {
+
+// The mnemonic letter of a caption, nothing when it has none.
+std::optional<QChar> Mnemonic(const QString &caption)
+{
+    const qsizetype at = caption.indexOf(QLatin1Char('&'));
+    if (at < 0 || at + 1 >= caption.size())
+        return std::nullopt;
+    return caption[at + 1].toLower();
+}
+
+TEST_F(KeyboardAccess, MnemonicsAreUniqueOnAPageAndReachTheirControls)
+{
+    Open();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    auto *pages = Find<QTabWidget>("PageControl");
+    // Every caption with a mnemonic, page by page: letter, caption, target.
+    for (int i = 0; i < pages->count(); ++i) {
+        ShowPage(Page(i));
+        QWidget *page = pages->widget(i);
+        SCOPED_TRACE(page->objectName().toStdString());
+        std::map<QChar, QString> letters;
+        int captions = 0;
+        for (QWidget *w : page->findChildren<QWidget *>()) {
+            auto *label = qobject_cast<QLabel *>(w);
+            auto *button = qobject_cast<QAbstractButton *>(w);
+            const QString text = label ? label->text() : button ? button->text() : QString();
+            const std::optional<QChar> letter = Mnemonic(text);
+            if (!letter)
+                continue;
+            ++captions;
+            EXPECT_TRUE(letters.emplace(*letter, text).second)
+                << text.toStdString() << " and " << letters[*letter].toStdString();
+            if (label) {
+                EXPECT_NE(label->buddy(), nullptr) << text.toStdString();
+            }
+        }
+        EXPECT_GE(captions, 3);
+    }
+
+    // Alt and the letter reach the control.
+    const struct {
+        Page page;
+        const char *caption; // as shown
+        const char *control;
+    } reach[] = {
+        {RgbTab, "Red", "edRed"},
+        {RgbTab, "Start", "edStartChannel"},
+        {RgbTab, "Start Code", "edStartCode"},
+        {ChaserTab, "Grouping", "edChaseGrouping"},
+        {ChaserTab, "Delay ms", "edChaseDelay"},
+        {FadersTab, "Start", "edFaderStart"},
+    };
+    for (const auto &r : reach) {
+        SCOPED_TRACE(r.caption);
+        ShowPage(r.page);
+        QLabel *caption = nullptr;
+        for (QLabel *label : pages->widget(r.page)->findChildren<QLabel *>())
+            if (QString(label->text()).remove('&') == r.caption && label->buddy())
+                caption = label;
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->buddy(), Find<QWidget>(r.control));
+        const std::optional<QChar> letter = Mnemonic(caption->text());
+        ASSERT_TRUE(letter);
+        QTest::keyClick(window.get(), static_cast<char>(letter->toLatin1()), Qt::AltModifier);
+        EXPECT_TRUE(Find<QWidget>(r.control)->hasFocus());
+    }
+    ShowPage(RgbTab);
+    auto *limit = Find<QAbstractButton>("cbLimitFrameLength");
+    QTest::keyClick(window.get(), static_cast<char>(Mnemonic(limit->text())->toLatin1()),
+                    Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return LimitLength.load(); }, 5000)); // a click, animated
 }
 
 } // namespace

@@ -78,16 +78,22 @@ std::string Named(const QWidget *w)
         .toStdString();
 }
 
+// A caption as drawn: a mnemonic's marker takes no room.
+QString Drawn(QString caption)
+{
+    return caption.remove(QLatin1Char('&'));
+}
+
 // Whether a control's caption (and icon) has room on its face; nothing for
 // the parts a control is made of.
 std::optional<bool> CaptionFits(const QWidget *w)
 {
     const QStyle *style = w->style();
     if (auto *label = qobject_cast<const QLabel *>(w))
-        return label->fontMetrics().horizontalAdvance(label->text()) <=
+        return label->fontMetrics().horizontalAdvance(Drawn(label->text())) <=
                label->contentsRect().width();
     if (auto *button = qobject_cast<const QAbstractButton *>(w)) {
-        int needed = button->fontMetrics().horizontalAdvance(button->text());
+        int needed = button->fontMetrics().horizontalAdvance(Drawn(button->text()));
         if (!button->icon().isNull())
             needed += button->iconSize().width() + 4;
         int room = button->width() - 2 * style->pixelMetric(QStyle::PM_ButtonMargin);

@@ -34,7 +34,7 @@ protected:
     QRadioButton *FormatItem(const QString &text)
     {
         for (auto *item : Find<QGroupBox>("gbDisplayFormat")->findChildren<QRadioButton *>())
-            if (item->text() == text)
+            if (QString(item->text()).remove('&') == text) // as shown, without its mnemonic
                 return item;
         ADD_FAILURE() << "no display format item " << text.toStdString();
         return nullptr;
