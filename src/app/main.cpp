@@ -7,6 +7,7 @@
 #include "core/settings_folder.h"
 #include "pages/adapter_group.h"
 #include "pages/chaser_page.h"
+#include "pages/controls.h"
 #include "pages/fader_page.h"
 #include "pages/rgb_page.h"
 #include "pages/settings_panel.h"
@@ -56,6 +57,7 @@ TfmMain::TfmMain(const QStringList &arguments, QWidget *parent)
     BuildPages();
     BuildOutputView();
     AddKeyboardAccess(this);
+    ShrinkCaptionsToFit(PageControl);
     // The client area keeps its size; the window grows by the status bar.
     setFixedSize(ClientSize + QSize(0, statusBar()->sizeHint().height()));
 

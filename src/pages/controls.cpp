@@ -1,11 +1,16 @@
 #include "pages/controls.h"
 
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStyle>
 
 #include <algorithm>
 #include <optional>
@@ -125,4 +130,76 @@ QLabel *MakeLabel(QWidget *parent, const QString &text, QRect geometry, const ch
         label->setObjectName(QString::fromLatin1(name));
     label->setGeometry(geometry);
     return label;
+}
+
+namespace {
+
+// Smallest size a caption is set in.
+constexpr qreal LeastCaptionPoints = 7.0;
+
+// A caption as drawn: a mnemonic's marker takes no room.
+QString Drawn(QString caption)
+{
+    return caption.remove(QLatin1Char('&'));
+}
+
+// Whether a control's caption has room on it at a font; true for controls
+// without a caption of one line.
+bool CaptionHasRoom(const QWidget *w, const QFont &font)
+{
+    const QFontMetrics metrics(font);
+    const QStyle *style = w->style();
+    if (auto *label = qobject_cast<const QLabel *>(w)) {
+        if (label->wordWrap() || label->textFormat() == Qt::RichText || label->text().isEmpty())
+            return true;
+        const QRect room = label->contentsRect();
+        return metrics.horizontalAdvance(Drawn(label->text())) <= room.width() &&
+               metrics.height() <= room.height();
+    }
+    if (auto *button = qobject_cast<const QAbstractButton *>(w)) {
+        if (button->text().isEmpty())
+            return true;
+        int needed = metrics.horizontalAdvance(Drawn(button->text()));
+        if (!button->icon().isNull())
+            needed += button->iconSize().width() + 4;
+        int room = button->width() - 2 * style->pixelMetric(QStyle::PM_ButtonMargin);
+        if (qobject_cast<const QRadioButton *>(button))
+            room = button->width() - style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) -
+                   style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing);
+        else if (qobject_cast<const QCheckBox *>(button))
+            room = button->width() - style->pixelMetric(QStyle::PM_IndicatorWidth) -
+                   style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
+        return needed <= room && metrics.height() <= button->height();
+    }
+    if (auto *group = qobject_cast<const QGroupBox *>(w)) {
+        constexpr int TitleMargins = 8;
+        return metrics.horizontalAdvance(Drawn(group->title())) + TitleMargins <= group->width();
+    }
+    return true;
+}
+
+void ShrinkToFit(QWidget *w)
+{
+    QFont font = w->font();
+    if (font.pointSizeF() <= 0 || CaptionHasRoom(w, font))
+        return; // a pixel-sized font, or room enough
+    while (!CaptionHasRoom(w, font) && font.pointSizeF() - 0.5 >= LeastCaptionPoints)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    if (qobject_cast<QGroupBox *>(w)) // its controls keep the font they had
+        for (QWidget *child : w->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            QFont kept = child->font();
+            kept.setPointSizeF(kept.pointSizeF()); // set, so not taken from the group
+            child->setFont(kept);
+        }
+    w->setFont(font);
+}
+
+} // namespace
+
+void ShrinkCaptionsToFit(QWidget *root)
+{
+    // Parents before children: a group's title first, then what it holds.
+    ShrinkToFit(root);
+    for (QWidget *child : root->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        ShrinkCaptionsToFit(child);
 }

@@ -133,9 +133,11 @@ void SettingsPanel::ColourStartCode()
 {
     QLineEdit *text = edStartCode->findChild<QLineEdit *>();
     QPalette palette = text->palette();
-    palette.setColor(QPalette::Base, OutputFrame.StartCode() != 0
-                                         ? QColor(Qt::yellow)
-                                         : edStartChannel->palette().color(QPalette::Base));
+    const bool marked = OutputFrame.StartCode() != 0;
+    const QPalette &normal = edStartChannel->palette();
+    palette.setColor(QPalette::Base, marked ? QColor(Qt::yellow) : normal.color(QPalette::Base));
+    // Dark text on yellow, whatever the palette's text colour (a dark palette has light text).
+    palette.setColor(QPalette::Text, marked ? QColor(Qt::black) : normal.color(QPalette::Text));
     text->setPalette(palette);
 }
 

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -205,6 +206,54 @@ TEST_F(SettingsPanel, NonZeroStartCodeIsHighlighted)
     EXPECT_EQ(OutputFrame.StartCode(), 0);
     EXPECT_EQ(CodeColour(), normalCodeColour);
     EXPECT_EQ(PanelText(0), "Start Code 0 Dec");
+}
+
+// The window under a dark desktop palette.
+class DarkPalette : public PagesTest {
+protected:
+    void SetUp() override
+    {
+        systemPalette = QApplication::palette();
+        QPalette dark;
+        dark.setColor(QPalette::Window, QColor(53, 53, 53));
+        dark.setColor(QPalette::WindowText, Qt::white);
+        dark.setColor(QPalette::Base, QColor(35, 35, 35));
+        dark.setColor(QPalette::Text, Qt::white);
+        dark.setColor(QPalette::Button, QColor(53, 53, 53));
+        dark.setColor(QPalette::ButtonText, Qt::white);
+        QApplication::setPalette(dark);
+        PagesTest::SetUp();
+    }
+    void TearDown() override
+    {
+        PagesTest::TearDown();
+        QApplication::setPalette(systemPalette);
+    }
+    QPalette systemPalette;
+};
+
+TEST_F(DarkPalette, TheYellowStartCodeKeepsDarkText)
+{
+    Open();
+    auto *code = Find<QSpinBox>("edStartCode");
+    auto *text = code->findChild<QLineEdit *>();
+    // The darkest pixel of the box, drawn as the operator sees it.
+    auto darkestDrawn = [&] {
+        const QImage image = text->grab().toImage();
+        const QRect inside = text->rect().adjusted(3, 3, -3, -3); // within its frame
+        int darkest = 255;
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                darkest = std::min(darkest, QColor(image.pixel(x, y)).lightness());
+        return darkest;
+    };
+    code->setValue(1);
+    EXPECT_EQ(text->palette().color(QPalette::Base), QColor(Qt::yellow));
+    EXPECT_LT(text->palette().color(QPalette::Text).lightness(), 60);
+    EXPECT_LT(darkestDrawn(), 60);
+    code->setValue(0);
+    EXPECT_EQ(text->palette().color(QPalette::Base), QColor(35, 35, 35));
+    EXPECT_EQ(text->palette().color(QPalette::Text), QColor(Qt::white));
 }
 
 TEST_F(SettingsPanel, EveryControlCopiesAllSettings)
