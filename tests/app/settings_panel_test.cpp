@@ -240,7 +240,9 @@ TEST_F(DarkPalette, TheYellowStartCodeKeepsDarkText)
     // The darkest pixel of the box, drawn as the operator sees it.
     auto darkestDrawn = [&] {
         const QImage image = text->grab().toImage();
-        const QRect inside = text->rect().adjusted(3, 3, -3, -3); // within its frame
+        const qreal scale = image.devicePixelRatio();
+        const QRect frame = text->rect().adjusted(3, 3, -3, -3); // within its frame
+        const QRect inside(frame.topLeft() * scale, frame.size() * scale);
         int darkest = 255;
         for (int y = inside.top(); y <= inside.bottom(); ++y)
             for (int x = inside.left(); x <= inside.right(); ++x)
