@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <cstdlib>
+#include <initializer_list>
 
 namespace {
 
@@ -34,6 +35,18 @@ void Describe(QWidget *window, const QString &name, const QString &accessible,
         return;
     widget->setAccessibleName(accessible);
     widget->setToolTip(tip.isEmpty() ? accessible : tip);
+}
+
+// Tab visits these controls in this order.
+void TabChain(QWidget *window, std::initializer_list<const char *> names)
+{
+    QWidget *previous = nullptr;
+    for (const char *name : names) {
+        QWidget *w = window->findChild<QWidget *>(QString::fromLatin1(name));
+        if (previous && w)
+            QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
 }
 
 // The tooltip names the shortcut, as the blackout's does.
@@ -200,8 +213,7 @@ void AddKeyboardAccess(QWidget *window)
     Describe(window, QStringLiteral("btLoadDefaults"), Text("Defaults"),
              Text("Reset all settings to their defaults"));
     // The list comes before Rescan, as they stand side by side.
-    QWidget::setTabOrder(window->findChild<QWidget *>(QStringLiteral("edDongleList")),
-                         window->findChild<QWidget *>(QStringLiteral("BitBtn2")));
+    TabChain(window, {"edDongleList", "BitBtn2"});
 
     // The chaser.
     Describe(window, QStringLiteral("edChaseGrouping"), Text("Chase grouping"));
@@ -209,6 +221,9 @@ void AddKeyboardAccess(QWidget *window)
     Describe(window, QStringLiteral("slChaseIntensity"), Text("Chase intensity"));
     Describe(window, QStringLiteral("edChaseDelay"), Text("Chase step time in ms"));
     Describe(window, QStringLiteral("slChaseDelay"), Text("Chase step time in ms"));
+    // Each edit above its track bar, whichever of the two was made first.
+    TabChain(window, {"edChaseGrouping", "edChaseIntensity", "slChaseIntensity", "edChaseDelay",
+                      "slChaseDelay", "btChaseStart"});
 
     // The faders.
     Describe(window, QStringLiteral("edFaderStart"), Text("First fader channel"));

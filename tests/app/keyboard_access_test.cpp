@@ -177,6 +177,15 @@ TEST_F(KeyboardAccess, TabOrderFollowsTheLayout)
                                                                   "rbDisplayFormatDecimal",
                                                                   "rbDisplayFormatHex",
                                                                   "rbDisplayFormatPercent"}));
+    EXPECT_EQ(visited(ChaserTab, "edChaseGrouping"),
+              (std::vector<std::string>{"edChaseGrouping", "edChaseIntensity", "slChaseIntensity",
+                                        "edChaseDelay", "slChaseDelay", "btChaseStart",
+                                        "btChasePause", "btChaseStop", "btChaseStep", "BitBtn1"}));
+    std::vector<std::string> faders{"edFaderStart", "btAllFadersOn", "btAllFadersOff"};
+    for (int k = 1; k <= FaderCount; ++k)
+        for (const char *part : {"edFader", "slFader", "btToggle"})
+            faders.push_back(part + std::to_string(k));
+    EXPECT_EQ(visited(FadersTab, "edFaderStart"), faders);
 }
 
 } // namespace
