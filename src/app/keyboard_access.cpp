@@ -91,8 +91,11 @@ QWidget *CaptionedControl(const QLabel *caption)
 // is free, else any free letter; nothing when none is free.
 QString WithMnemonic(const QString &text, QSet<QChar> &used)
 {
-    if (text.contains(QLatin1Char('&')))
-        return text; // marked already
+    if (const qsizetype at = text.indexOf(QLatin1Char('&')); at >= 0) {
+        if (at + 1 < text.size()) // marked already (a translation may do so)
+            used.insert(text[at + 1].toLower());
+        return text;
+    }
     for (bool wordStart : {true, false})
         for (qsizetype i = 0; i < text.size(); ++i) {
             const QChar letter = text[i].toLower();

@@ -218,9 +218,8 @@ void AdapterGroup::ScanDevices(KeepChoice keep)
 
 void AdapterGroup::ShowChoiceTip()
 {
-    const int row = edDongleList->currentIndex();
-    edDongleList->setToolTip(row < 0 ? edDongleList->placeholderText()
-                                     : DongleRows->item(row, 0)->toolTip());
+    const QStandardItem *chosen = DongleRows->item(edDongleList->currentIndex(), 0);
+    edDongleList->setToolTip(chosen ? chosen->toolTip() : edDongleList->placeholderText());
 }
 
 std::optional<AdapterRow> AdapterGroup::SelectedAdapter() const
