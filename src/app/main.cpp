@@ -1,5 +1,6 @@
 #include "app/main.h"
 
+#include "app/keyboard_access.h"
 #include "app/message_boxes.h"
 #include "app/settings_folder.h"
 #include "app/window_place.h"
@@ -7,6 +8,7 @@
 #include "core/settings_folder.h"
 #include "pages/adapter_group.h"
 #include "pages/chaser_page.h"
+#include "pages/controls.h"
 #include "pages/fader_page.h"
 #include "pages/rgb_page.h"
 #include "pages/settings_panel.h"
@@ -56,6 +58,8 @@ TfmMain::TfmMain(const QStringList &arguments, QWidget *parent)
     BuildToolBar();
     BuildPages();
     BuildOutputView();
+    AddKeyboardAccess(this);
+    ShrinkCaptionsToFit(PageControl);
     // The client area keeps its size; the window grows by the status bar.
     setFixedSize(ClientSize + QSize(0, statusBar()->sizeHint().height()));
 

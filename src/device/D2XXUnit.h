@@ -12,7 +12,10 @@
 #include <string_view>
 
 inline constexpr int DeviceBufferSize = 65536;
-inline constexpr int DeviceStringSize = 50;
+// Room for the longest text a query hands out (a description fills the
+// whole description buffer) and its terminating zero, so an adapter opens by
+// any text it was listed with.
+inline constexpr int DeviceStringSize = DescriptionBufferSize + 1;
 // Room behind the text buffers for whatever a driver writes past the part
 // we take (its terminating zero, or a longer text).
 inline constexpr int DriverBufferSlack = 64;

@@ -5,6 +5,7 @@
 #include <ftdi.h>
 #include <libusb.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -391,6 +392,10 @@ FT_STATUS LibftdiDriver::OpenEx(void *arg, uint32_t flags, FT_HANDLE *handle)
         }
         char text[StringBufferSize];
         int result = ReadDeviceString(ftdi, e->dev, bySerial, text, sizeof text);
+        // Compared as listed: cut as the list cuts it.
+        text[std::min<size_t>(strnlen(text, sizeof text - 1),
+                              bySerial ? libftdi_codes::MaxSerialChars
+                                       : libftdi_codes::MaxDescriptionChars)] = '\0';
         if (result < 0) {
             unreadable = result;
             listError_.Set("ftdi_usb_get_strings", ErrorOf(ftdi), result);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 int64_t SteadyNowNs()
@@ -391,7 +392,12 @@ FT_STATUS VirtualDriver::ListDevices(void *arg1, void *arg2, uint32_t flags)
                                                               : nullptr;
     if (!text)
         return ftd::InvalidParameter;
-    std::memcpy(arg2, text->c_str(), text->size() + 1);
+    // Handed out as the vendor driver does: at most a buffer's worth.
+    const size_t size =
+        std::min<size_t>(text->size(), which == ftd::ListSerialNumber ? SerialNumberBufferSize
+                                                                      : DescriptionBufferSize);
+    std::memcpy(arg2, text->data(), size);
+    static_cast<char *>(arg2)[size] = '\0';
     return ftd::Ok;
 }
 
@@ -403,10 +409,12 @@ FT_STATUS VirtualDriver::OpenEx(void *arg, uint32_t flags, FT_HANDLE *handle)
     for (auto &a : adapters_) {
         if (!a.Plugged())
             continue;
-        const bool match = flags == ftd::OpenByLocation ? a.Location() == location
-                           : flags == ftd::OpenBySerialNumber
-                               ? a.Serial() == static_cast<const char *>(arg)
-                               : a.Description() == static_cast<const char *>(arg);
+        const bool match =
+            flags == ftd::OpenByLocation ? a.Location() == location
+            : flags == ftd::OpenBySerialNumber
+                ? a.Serial() == static_cast<const char *>(arg)
+                : std::string_view(a.Description()).substr(0, DescriptionBufferSize) ==
+                      static_cast<const char *>(arg);
         if (match) {
             FT_STATUS status = a.Open();
             if (status == ftd::Ok)

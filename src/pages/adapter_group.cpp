@@ -5,11 +5,81 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QEvent>
+#include <QHeaderView>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardItemModel>
+#include <QStyledItemDelegate>
+#include <QStylePainter>
 #include <QTimer>
 #include <QTreeView>
+
+namespace {
+
+// Rows of the open list: the item as usual, then the grid lines to its right
+// and below.
+class GridLinesDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        painter->save();
+        painter->setPen(option.palette.color(QPalette::Mid));
+        painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
+        painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+        painter->restore();
+    }
+};
+
+// The adapter list. Open, it shows description and serial in two columns
+// with grid lines; closed, it keeps its size and shows the chosen adapter's
+// description elided in the middle, or a grey hint while nothing is listed.
+class AdapterList : public QComboBox {
+public:
+    explicit AdapterList(QWidget *parent) : QComboBox(parent) {}
+
+    // The delegate of a two-column view, set again whenever the combo box
+    // puts its own back (it does so on a change of style).
+    void KeepDelegate()
+    {
+        if (!dynamic_cast<GridLinesDelegate *>(view()->itemDelegate()))
+            view()->setItemDelegate(new GridLinesDelegate(view()));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        const int room =
+            style()
+                ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this)
+                .width() -
+            2;
+        if (currentIndex() < 0) {
+            option.palette.setBrush(QPalette::ButtonText, option.palette.placeholderText());
+            option.currentText = fontMetrics().elidedText(placeholderText(), Qt::ElideRight, room);
+        } else {
+            option.currentText = fontMetrics().elidedText(currentText(), Qt::ElideMiddle, room);
+        }
+        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+    }
+
+    void changeEvent(QEvent *event) override
+    {
+        QComboBox::changeEvent(event);
+        if (event->type() == QEvent::StyleChange)
+            KeepDelegate();
+    }
+};
+
+} // namespace
 
 AdapterGroup::AdapterGroup(OutputControl &output, const AdapterActions &actions, QWidget *page)
     : QGroupBox(tr("USB Adapter"), page), Output(output), Actions(actions)
@@ -30,26 +100,32 @@ AdapterGroup::AdapterGroup(OutputControl &output, const AdapterActions &actions,
     btRescanPorts->setObjectName(QStringLiteral("BitBtn2"));
     btRescanPorts->setGeometry(130, 42, 78, 24);
 
-    edDongleList = new QComboBox(this);
+    auto *list = new AdapterList(this);
+    edDongleList = list;
     edDongleList->setObjectName(QStringLiteral("edDongleList"));
     edDongleList->setGeometry(6, 42, 120, 24);
+    edDongleList->setPlaceholderText(
+        QStringLiteral("No adapter found: plug one in and press Rescan"));
     // Two columns in the drop-down: description and serial number.
     constexpr int DescriptionWidth = 150;
     constexpr int SerialWidth = 75;
-    constexpr int ViewFrame = 4;
     DongleRows = new QStandardItemModel(0, 2, edDongleList);
     auto *view = new QTreeView(edDongleList);
     view->setRootIsDecorated(false);
     view->setHeaderHidden(true);
     view->setAllColumnsShowFocus(true);
-    view->setStyleSheet(QStringLiteral("QTreeView::item { border-right: 1px solid #c0c0c0; "
-                                       "border-bottom: 1px solid #c0c0c0; }"));
+    view->setUniformRowHeights(true);
+    view->setTextElideMode(Qt::ElideMiddle);
+    view->header()->setStretchLastSection(false);
     edDongleList->setModel(DongleRows);
     edDongleList->setView(view);
+    list->KeepDelegate();
     view->setColumnWidth(0, DescriptionWidth);
     view->setColumnWidth(1, SerialWidth);
-    view->setMinimumWidth(DescriptionWidth + SerialWidth + ViewFrame);
+    view->setMinimumWidth(DescriptionWidth + SerialWidth + 2 * view->frameWidth());
     edDongleList->setCurrentIndex(-1);
+    connect(edDongleList, &QComboBox::currentIndexChanged, this, &AdapterGroup::ShowChoiceTip);
+    ShowChoiceTip();
 
     connect(Actions.usbPort, &QAction::triggered, this, &AdapterGroup::actUSBPortExecute);
     connect(Actions.rescanPorts, &QAction::triggered, this, &AdapterGroup::actRescanPortsExecute);
@@ -128,6 +204,9 @@ void AdapterGroup::ScanDevices(KeepChoice keep)
         // A clone shows its place on the USB tree where its serial would not tell.
         QList<QStandardItem *> items{new QStandardItem(QString::fromLocal8Bit(row.description)),
                                      new QStandardItem(QString::fromLocal8Bit(IdentityText(row)))};
+        const QString tip = items[0]->text() + QLatin1Char('\n') + items[1]->text();
+        for (QStandardItem *item : items)
+            item->setToolTip(tip);
         if (chosen && SameAdapter(row, *chosen))
             choice = DongleRows->rowCount();
         DongleRows->appendRow(items);
@@ -135,6 +214,12 @@ void AdapterGroup::ScanDevices(KeepChoice keep)
     edDongleList->setCurrentIndex(choice);
     Actions.usbPort->setEnabled(DongleRows->rowCount() > 0);
     Output.AdaptersListed(Listed);
+}
+
+void AdapterGroup::ShowChoiceTip()
+{
+    const QStandardItem *chosen = DongleRows->item(edDongleList->currentIndex(), 0);
+    edDongleList->setToolTip(chosen ? chosen->toolTip() : edDongleList->placeholderText());
 }
 
 std::optional<AdapterRow> AdapterGroup::SelectedAdapter() const

@@ -56,6 +56,9 @@ private:
     // a change on the bus keeps the chosen adapter when it is still there.
     void ScanDevices(KeepChoice keep = KeepChoice::No);
     void FollowTheBus();
+    // The closed list's tooltip: the chosen adapter's description and serial,
+    // or the hint while nothing is listed.
+    void ShowChoiceTip();
     void actUSBPortExecute();
     void actDMXOpenExecute() { SelectInterface(itDMXOpen); }
     void actDMXProExecute() { SelectInterface(itDMXPro); }

@@ -17,11 +17,10 @@ namespace {
 // The timer's interval until the window is shown and sets the chase period.
 constexpr int CreatedIntervalMs = 30;
 constexpr int InitialIntensity = 127;
-// The delay edit shows the period in ms; it starts at 30 while the track
-// bar starts at 20 steps, and they agree from the first change on.
+// The delay edit shows the period in ms that the track bar's steps give.
 constexpr SpinRange DelayEditRange{30, 2000, ChaseDelayUnitMs, 10 * ChaseDelayUnitMs};
-constexpr int InitialDelayMs = 30;
 constexpr int InitialDelayPosition = 20;
+constexpr int InitialDelayMs = InitialDelayPosition * ChaseDelayUnitMs;
 } // namespace
 
 ChaserPage::ChaserPage(ChaserHost &host, const ChaserActions &actions, QWidget *parent)
@@ -128,6 +127,7 @@ int ChaserPage::ChaseTimerInterval() const
 
 void ChaserPage::SetChaseInterval()
 {
+    ChaseRate.EditFollows(); // the edit shows the period the chase uses
     ChaseTimer->SetInterval(DelayPosition() * ChaseDelayUnitMs);
 }
 

@@ -26,3 +26,10 @@ QSlider *MakeVerticalSlider(QWidget *parent, const char *name, int min, int max,
 QPushButton *MakeToggle(QWidget *parent, const char *name, QRect geometry);
 QLabel *MakeLabel(QWidget *parent, const QString &text, QRect geometry,
                   const char *name = nullptr);
+
+// Sets the caption of every control under root that has no room for it at
+// its font (a larger desktop font) a little smaller, down to a readable
+// least; group titles shrink alone, their controls keep the font they had.
+// Controls whose captions fit are left as they are, so at the font the
+// layout was drawn for nothing changes.
+void ShrinkCaptionsToFit(QWidget *root);

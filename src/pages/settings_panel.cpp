@@ -98,7 +98,7 @@ SettingsPanel::SettingsPanel(SettingsPanelHost &host, QWidget *page) : QWidget(p
     edStartCode->findChild<QLineEdit *>()->setAutoFillBackground(true);
     cbLimitFrameLength = new QCheckBox(tr("Limit Length"), frame);
     cbLimitFrameLength->setObjectName(QStringLiteral("cbLimitFrameLength"));
-    cbLimitFrameLength->setGeometry(3, 68, 110, 20);
+    cbLimitFrameLength->setGeometry(3, 70, 110, 18);
 
     gbDisplayFormat =
         MakeGroup(this, tr("Display Format"), "gbDisplayFormat", QRect(260, 156, 89, 73));
@@ -131,9 +131,11 @@ void SettingsPanel::ColourStartCode()
 {
     QLineEdit *text = edStartCode->findChild<QLineEdit *>();
     QPalette palette = text->palette();
-    palette.setColor(QPalette::Base, OutputFrame.StartCode() != 0
-                                         ? QColor(Qt::yellow)
-                                         : edStartChannel->palette().color(QPalette::Base));
+    const bool marked = OutputFrame.StartCode() != 0;
+    const QPalette &normal = edStartChannel->palette();
+    palette.setColor(QPalette::Base, marked ? QColor(Qt::yellow) : normal.color(QPalette::Base));
+    // Dark text on yellow, whatever the palette's text colour (a dark palette has light text).
+    palette.setColor(QPalette::Text, marked ? QColor(Qt::black) : normal.color(QPalette::Text));
     text->setPalette(palette);
 }
 

@@ -1,13 +1,20 @@
 #include "main_window_fixture.h"
 
 #include "core/global.h"
+#include "device/ftdi_driver.h"
 #include "device/usb_watch.h"
 #include "test_helpers.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
+#include <QImage>
 #include <QRadioButton>
 #include <QTest>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
 
 namespace {
 
@@ -132,16 +139,30 @@ TEST_F(AdapterGroup, FailedOpenChangesNothing)
     EXPECT_EQ(messages[0].text, "Open_USB_Device_By_Serial_Number - Device not found...");
 }
 
-TEST_F(AdapterGroup, EmptySerialOpensByDescription)
+TEST_F(AdapterGroup, EmptySerialOpensByTheDescriptionBytesAsListed)
 {
-    driver.adapters = {{"Bench Adapter", ""}};
-    Open();
-    driver.Clear();
-    ClickOpenClose();
-    auto calls = driver.Calls();
-    ASSERT_FALSE(calls.empty());
-    EXPECT_EQ(calls[0].args, std::vector<uint64_t>{2});
-    EXPECT_EQ(calls[0].text, "Bench Adapter");
+    const struct {
+        const char *name;
+        std::string description;
+    } cases[] = {
+        {"plain", "Bench Adapter"},
+        {"longer than 49", "Bench adapter on the left truss, second universe, rear"},
+        {"as long as a description goes", std::string(DescriptionBufferSize, 'D')},
+        {"not UTF-8", "Lichtpult \xC4\xFF\x80 Nr. 2"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        driver.adapters = {{c.description, ""}};
+        Open();
+        driver.Clear();
+        ClickOpenClose();
+        auto calls = driver.Calls();
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls[0].args, std::vector<uint64_t>{ftd::OpenByDescription});
+        EXPECT_EQ(calls[0].text, c.description);
+        EXPECT_TRUE(window->Output().IsOpen());
+        Close();
+    }
 }
 
 TEST_F(AdapterGroup, ClonesOpenByTheirPlaceOnTheUsbTree)
@@ -307,6 +328,108 @@ TEST_F(AdapterGroup, ClonesShowTheirPortInTheSerialColumn)
     EXPECT_EQ(ListedSerial(0), "1-1.3");
     EXPECT_EQ(ListedSerial(1), "1-1.4");
     EXPECT_EQ(ListedSerial(2), "2-1");
+}
+
+} // namespace
+
+namespace {
+
+// A picture of a widget at a device pixel ratio, as a screen of that scale
+// shows it. Saved where PELMAR_PICTURES names a folder, to be looked at.
+QImage Picture(QWidget *widget, qreal scale, const QString &name)
+{
+    QImage image(widget->size() * scale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::transparent);
+    widget->render(&image);
+    const QString folder = qEnvironmentVariable("PELMAR_PICTURES");
+    if (!folder.isEmpty())
+        image.save(folder + QLatin1Char('/') + name + QStringLiteral("@%1x.png").arg(scale));
+    return image;
+}
+
+// Within a part of a picture (in the widget's own coordinates): how many
+// pixels stand out from the part's background (its most common colour), and
+// the lightness of the darkest one.
+struct Ink {
+    int pixels = 0;
+    int darkest = 255;
+};
+Ink InkIn(const QImage &image, QRect part)
+{
+    const qreal scale = image.devicePixelRatio();
+    const QRect area(part.topLeft() * scale, part.size() * scale);
+    std::map<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    const QColor background(
+        std::max_element(counts.begin(), counts.end(), [](auto &a, auto &b) {
+            return a.second < b.second;
+        })->first);
+    Ink ink;
+    for (const auto &[rgb, count] : counts) {
+        const QColor colour(rgb);
+        if (std::abs(colour.lightness() - background.lightness()) > 80) {
+            ink.pixels += count;
+            ink.darkest = std::min(ink.darkest, colour.lightness());
+        }
+    }
+    return ink;
+}
+
+TEST_F(AdapterGroup, TheListDrawsItsRowsAndKeepsItsSize)
+{
+    const std::string description = "Pelmar Virtual DMX Open Adapter";
+    driver.adapters = {{description, "VIRT0001"}, {"FT232R USB UART", "A1"}};
+    Open();
+    auto *list = Find<QComboBox>("edDongleList");
+    EXPECT_EQ(list->size(), QSize(120, 24));
+    EXPECT_EQ(list->toolTip(), QString::fromStdString(description) + "\nVIRT0001");
+    list->setCurrentIndex(1);
+    EXPECT_EQ(list->toolTip(), "FT232R USB UART\nA1");
+    list->setCurrentIndex(0);
+
+    auto *view = qobject_cast<QAbstractItemView *>(list->view());
+    ASSERT_NE(view, nullptr);
+    list->showPopup();
+    for (qreal scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        // The closed list: the description, elided.
+        EXPECT_GE(InkIn(Picture(list, scale, "adapter-list"), QRect(4, 4, 60, 16)).pixels,
+                  20 * scale * scale);
+        // Every cell of the open list holds text, inside its grid lines.
+        const QImage rows = Picture(view->viewport(), scale, "adapter-rows");
+        for (int row = 0; row < 2; ++row)
+            for (int column = 0; column < 2; ++column) {
+                const QRect cell = view->visualRect(list->model()->index(row, column));
+                ASSERT_TRUE(cell.isValid());
+                EXPECT_GE(InkIn(rows, cell.adjusted(2, 1, -2, -2)).pixels, 20 * scale * scale)
+                    << "row " << row << " column " << column;
+            }
+    }
+    EXPECT_GE(view->visualRect(list->model()->index(0, 1)).right(), 150 + 75 - 2);
+    list->hidePopup();
+    EXPECT_EQ(list->size(), QSize(120, 24));
+}
+
+TEST_F(AdapterGroup, WithoutAdaptersTheListShowsAGreyHint)
+{
+    Open();
+    auto *list = Find<QComboBox>("edDongleList");
+    const QString hint = "No adapter found: plug one in and press Rescan";
+    EXPECT_EQ(list->placeholderText(), hint);
+    EXPECT_EQ(list->toolTip(), hint);
+    const QRect label(4, 4, 60, 16);
+    const Ink hintInk = InkIn(Picture(list, 1.0, "adapter-list-empty"), label);
+
+    driver.adapters = {{"FT232R USB UART", "A1"}};
+    Find<QAction>("actRescanPorts")->trigger();
+    const Ink rowInk = InkIn(Picture(list, 1.0, "adapter-list-one"), label);
+    EXPECT_GE(hintInk.pixels, 20); // something is written
+    EXPECT_GE(rowInk.pixels, 20);
+    EXPECT_GE(hintInk.darkest, rowInk.darkest + 40) << "the hint is lighter than a row";
+    EXPECT_EQ(list->toolTip(), "FT232R USB UART\nA1");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -78,16 +79,22 @@ std::string Named(const QWidget *w)
         .toStdString();
 }
 
+// A caption as drawn: a mnemonic's marker takes no room.
+QString Drawn(QString caption)
+{
+    return caption.remove(QLatin1Char('&'));
+}
+
 // Whether a control's caption (and icon) has room on its face; nothing for
 // the parts a control is made of.
 std::optional<bool> CaptionFits(const QWidget *w)
 {
     const QStyle *style = w->style();
     if (auto *label = qobject_cast<const QLabel *>(w))
-        return label->fontMetrics().horizontalAdvance(label->text()) <=
+        return label->fontMetrics().horizontalAdvance(Drawn(label->text())) <=
                label->contentsRect().width();
     if (auto *button = qobject_cast<const QAbstractButton *>(w)) {
-        int needed = button->fontMetrics().horizontalAdvance(button->text());
+        int needed = button->fontMetrics().horizontalAdvance(Drawn(button->text()));
         if (!button->icon().isNull())
             needed += button->iconSize().width() + 4;
         int room = button->width() - 2 * style->pixelMetric(QStyle::PM_ButtonMargin);
@@ -125,13 +132,18 @@ QWidget *LayoutParent(const QWidget *w, const QWidget *page)
     return parent;
 }
 
-TEST_F(PagesTest, NoControlIsCutOffOrCovered)
+// Checks every page of the open window; saves a picture of each where
+// PELMAR_PICTURES names a folder.
+void ExpectNothingCutOffOrCovered(QTabWidget *pages, const QString &pictureName)
 {
-    Open();
-    auto *pages = Find<QTabWidget>("PageControl");
     for (int index = 0; index < pages->count(); ++index) {
+        pages->setCurrentIndex(index);
         QWidget *page = pages->widget(index);
         SCOPED_TRACE(page->objectName().toStdString());
+        const QString folder = qEnvironmentVariable("PELMAR_PICTURES");
+        if (!folder.isEmpty())
+            page->window()->grab().save(
+                QStringLiteral("%1/%2-%3.png").arg(folder, pictureName, page->objectName()));
         std::map<QWidget *, std::vector<QWidget *>> siblings;
         for (QWidget *w : page->findChildren<QWidget *>()) {
             const std::optional<bool> fits = CaptionFits(w);
@@ -148,6 +160,28 @@ TEST_F(PagesTest, NoControlIsCutOffOrCovered)
             siblings[parent].push_back(w);
         }
     }
+    pages->setCurrentIndex(0);
+}
+
+TEST_F(PagesTest, NoControlIsCutOffOrCovered)
+{
+    const QFont systemFont = QApplication::font();
+    const struct {
+        const char *name;
+        qreal points; // 0: the default font
+    } fonts[] = {{"default font", 0}, {"11 pt", 11}};
+    for (const auto &f : fonts) {
+        SCOPED_TRACE(f.name);
+        QFont font = systemFont;
+        if (f.points > 0)
+            font.setPointSizeF(f.points);
+        QApplication::setFont(font);
+        Open();
+        ExpectNothingCutOffOrCovered(Find<QTabWidget>("PageControl"),
+                                     QString::fromLatin1(f.name).replace(' ', '-'));
+        Close();
+    }
+    QApplication::setFont(systemFont);
 }
 
 } // namespace

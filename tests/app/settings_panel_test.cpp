@@ -3,8 +3,10 @@
 #include "views/status_panel.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -33,7 +35,7 @@ protected:
     QRadioButton *FormatItem(const QString &text)
     {
         for (auto *item : Find<QGroupBox>("gbDisplayFormat")->findChildren<QRadioButton *>())
-            if (item->text() == text)
+            if (QString(item->text()).remove('&') == text) // as shown, without its mnemonic
                 return item;
         ADD_FAILURE() << "no display format item " << text.toStdString();
         return nullptr;
@@ -125,20 +127,72 @@ TEST_F(SettingsPanel, RaisingStartPushesEndUp)
     EXPECT_EQ(EndChannel, 400);
 }
 
-TEST_F(SettingsPanel, DigitsTypedIntoEndPullStartAlongOnlyAsFarAsNeeded)
+TEST_F(SettingsPanel, TypedValuesApplyInRangeAndBecomeTheNearestLimit)
 {
-    start->setValue(100);
-    end->selectAll();
-    QTest::keyClick(end, '5');
-    EXPECT_EQ(end->value(), 5);
-    EXPECT_EQ(start->value(), 5);
-    EXPECT_EQ(StartChannel, 5);
-    EXPECT_EQ(EndChannel, 5);
-    QTest::keyClick(end, '0');
-    EXPECT_EQ(end->value(), 50);
-    EXPECT_EQ(start->value(), 5);
-    EXPECT_EQ(StartChannel, 5);
-    EXPECT_EQ(EndChannel, 50);
+    // The settings after each keystroke, then after the edit is finished:
+    // "start-end code".
+    enum class Finish { None, Enter, Leave };
+    const struct {
+        const char *name;
+        const char *edit;
+        std::vector<std::string> keys; // "\b": Backspace
+        Finish finish;
+        std::vector<std::string> steps;
+        std::string shown; // the edit's text at the end
+    } cases[] = {
+        {"digits into End pull Start along only as far as needed", "edEndChannel",
+         {"5", "0"}, Finish::Leave, {"5-5 0", "5-50 0", "5-50 0"}, "50"},
+        {"above the range into End", "edEndChannel", {"6", "0", "0"}, Finish::Leave,
+         {"6-6 0", "6-60 0", "6-512 0", "6-512 0"}, "512"},
+        {"above the range into Start", "edStartChannel", {"9", "9", "9"}, Finish::None,
+         {"9-300 0", "99-300 0", "512-512 0"}, "512"},
+        {"above the range into Start Code", "edStartCode", {"3", "0", "0"}, Finish::Enter,
+         {"100-300 3", "100-300 30", "100-300 255", "100-300 255"}, "255"},
+        {"more digits above the range", "edEndChannel", {"5", "1", "2", "0"}, Finish::None,
+         {"5-5 0", "5-51 0", "5-512 0", "5-512 0"}, "512"},
+        {"0 into Start, then left", "edStartChannel", {"0"}, Finish::Leave,
+         {"100-300 0", "1-300 0"}, "1"},
+        {"0 into Start, then Enter", "edStartChannel", {"0"}, Finish::Enter,
+         {"100-300 0", "1-300 0"}, "1"},
+        {"Start cleared, then left", "edStartChannel", {"\b"}, Finish::Leave,
+         {"100-300 0", "1-300 0"}, "1"},
+        {"End cleared, then typed anew", "edEndChannel", {"\b", "4", "0", "0"}, Finish::Leave,
+         {"100-300 0", "4-4 0", "4-40 0", "4-400 0", "4-400 0"}, "400"},
+        {"letters are not taken", "edStartCode", {"7", "x", "-"}, Finish::Leave,
+         {"100-300 7", "100-300 7", "100-300 7", "100-300 7"}, "7"},
+    };
+    auto held = [] {
+        return std::to_string(StartChannel) + '-' + std::to_string(EndChannel) + ' ' +
+               std::to_string(OutputFrame.StartCode());
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        start->setValue(100);
+        end->setValue(300);
+        code->setValue(0);
+        ASSERT_EQ(held(), "100-300 0");
+        auto *edit = Find<QSpinBox>(c.edit);
+        edit->selectAll();
+        std::vector<std::string> steps;
+        for (const std::string &key : c.keys) {
+            if (key == "\b")
+                QTest::keyClick(edit, Qt::Key_Backspace);
+            else
+                QTest::keyClicks(edit, QString::fromStdString(key));
+            steps.push_back(held());
+        }
+        if (c.finish == Finish::Enter) {
+            QTest::keyClick(edit, Qt::Key_Return);
+        } else if (c.finish == Finish::Leave) {
+            QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+            QApplication::sendEvent(edit, &leave);
+        }
+        if (c.finish != Finish::None)
+            steps.push_back(held());
+        EXPECT_EQ(steps, c.steps);
+        EXPECT_EQ(edit->text().toStdString(), c.shown);
+        EXPECT_EQ(OutputFrame.StartCode(), code->value()); // what the frames carry
+    }
 }
 
 TEST_F(SettingsPanel, NonZeroStartCodeIsHighlighted)
@@ -152,6 +206,56 @@ TEST_F(SettingsPanel, NonZeroStartCodeIsHighlighted)
     EXPECT_EQ(OutputFrame.StartCode(), 0);
     EXPECT_EQ(CodeColour(), normalCodeColour);
     EXPECT_EQ(PanelText(0), "Start Code 0 Dec");
+}
+
+// The window under a dark desktop palette.
+class DarkPalette : public PagesTest {
+protected:
+    void SetUp() override
+    {
+        systemPalette = QApplication::palette();
+        QPalette dark;
+        dark.setColor(QPalette::Window, QColor(53, 53, 53));
+        dark.setColor(QPalette::WindowText, Qt::white);
+        dark.setColor(QPalette::Base, QColor(35, 35, 35));
+        dark.setColor(QPalette::Text, Qt::white);
+        dark.setColor(QPalette::Button, QColor(53, 53, 53));
+        dark.setColor(QPalette::ButtonText, Qt::white);
+        QApplication::setPalette(dark);
+        PagesTest::SetUp();
+    }
+    void TearDown() override
+    {
+        PagesTest::TearDown();
+        QApplication::setPalette(systemPalette);
+    }
+    QPalette systemPalette;
+};
+
+TEST_F(DarkPalette, TheYellowStartCodeKeepsDarkText)
+{
+    Open();
+    auto *code = Find<QSpinBox>("edStartCode");
+    auto *text = code->findChild<QLineEdit *>();
+    // The darkest pixel of the box, drawn as the operator sees it.
+    auto darkestDrawn = [&] {
+        const QImage image = text->grab().toImage();
+        const qreal scale = image.devicePixelRatio();
+        const QRect frame = text->rect().adjusted(3, 3, -3, -3); // within its frame
+        const QRect inside(frame.topLeft() * scale, frame.size() * scale);
+        int darkest = 255;
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                darkest = std::min(darkest, QColor(image.pixel(x, y)).lightness());
+        return darkest;
+    };
+    code->setValue(1);
+    EXPECT_EQ(text->palette().color(QPalette::Base), QColor(Qt::yellow));
+    EXPECT_LT(text->palette().color(QPalette::Text).lightness(), 60);
+    EXPECT_LT(darkestDrawn(), 60);
+    code->setValue(0);
+    EXPECT_EQ(text->palette().color(QPalette::Base), QColor(35, 35, 35));
+    EXPECT_EQ(text->palette().color(QPalette::Text), QColor(Qt::white));
 }
 
 TEST_F(SettingsPanel, EveryControlCopiesAllSettings)

@@ -102,6 +102,31 @@ TEST_F(SettingsAtStartup, AChaserElementWithoutValuesDiffersFromNone)
     EXPECT_EQ(Find<QComboBox>("edChaseGrouping")->currentIndex(), 0);
 }
 
+TEST_F(SettingsAtStartup, TheChaseDelayShowsThePeriodTheChaseUsesFromTheStart)
+{
+    const struct {
+        const char *name;
+        QByteArray file;
+        int position, shown, period;
+    } cases[] = {
+        {"no file", {}, 20, 200, 200},
+        {"the default position", "<Settings><Chaser Delay=\"20\"/></Settings>", 20, 200, 200},
+        {"another position", "<Settings><Chaser Delay=\"55\"/></Settings>", 55, 550, 550},
+        {"below the edit's range", "<Settings><Chaser Delay=\"2\"/></Settings>", 2, 30, 20},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(SettingsFolder() + "Settings.xml");
+        if (!c.file.isEmpty())
+            WriteSettings(c.file);
+        Open();
+        EXPECT_EQ(Find<QSlider>("slChaseDelay")->value(), c.position);
+        EXPECT_EQ(Find<QSpinBox>("edChaseDelay")->value(), c.shown);
+        EXPECT_EQ(Chaser()->ChaseTimerInterval(), c.period);
+        Close();
+    }
+}
+
 TEST_F(SettingsAtStartup, ChaserValuesAreClampedLikeTrackBarsAndWrittenBackSo)
 {
     WriteSettings("<Settings><Chaser Intensity=\"999\" Delay=\"1\" Grouping=\"4\"/></Settings>");

@@ -126,20 +126,20 @@ TEST_F(DriverAccess, StatusZeroReportsNothing)
     EXPECT_EQ(reports, std::vector<std::string>{"FT_SetBaudRate - Other error ..."});
 }
 
-TEST(DeviceString, CappedAt49CharactersAndZeroTerminated)
+TEST(DeviceString, HoldsTheLongestListedTextAndIsZeroTerminated)
 {
     std::memset(DeviceString, 'x', sizeof DeviceString);
-    SetDeviceString(std::string(60, 'A'));
-    EXPECT_EQ(std::string(DeviceString), std::string(49, 'A'));
-    EXPECT_EQ(DeviceString[49], '\0');
+    SetDeviceString(std::string(70, 'A'));
+    EXPECT_EQ(std::string(DeviceString), std::string(DescriptionBufferSize, 'A'));
+    EXPECT_EQ(DeviceString[DescriptionBufferSize], '\0');
     SetDeviceString("");
     EXPECT_EQ(DeviceString[0], '\0');
 }
 
 TEST_F(DriverAccess, OpenHandsTheDriverTheCappedText)
 {
-    Open_USB_Device_By_Serial_Number(std::string(60, 'S'));
-    EXPECT_EQ(driver.Calls().at(0).text, std::string(49, 'S'));
+    Open_USB_Device_By_Serial_Number(std::string(70, 'S'));
+    EXPECT_EQ(driver.Calls().at(0).text, std::string(DescriptionBufferSize, 'S'));
     driver.Clear();
     Open_USB_Device_By_Device_Description("");
     EXPECT_EQ(driver.Calls().at(0).text, "");
