@@ -27,6 +27,10 @@
         <source>Open</source>
         <translation>Öffnen</translation>
     </message>
+    <message>
+        <source>No adapter found: plug one in and press Rescan</source>
+        <translation>Kein Adapter gefunden: einen anstecken und Suchen drücken</translation>
+    </message>
 </context>
 <context>
     <name>ChaserPage</name>
@@ -149,6 +153,41 @@
     </message>
 </context>
 <context>
+    <name>KeyboardAccess</name>
+    <message>
+        <source>Red level</source>
+        <translation>Pegel Rot</translation>
+    </message>
+    <message>
+        <source>Toggle red</source>
+        <translation>Rot umschalten</translation>
+    </message>
+    <message>
+        <source>Green level</source>
+        <translation>Pegel Grün</translation>
+    </message>
+    <message>
+        <source>Toggle green</source>
+        <translation>Grün umschalten</translation>
+    </message>
+    <message>
+        <source>Blue level</source>
+        <translation>Pegel Blau</translation>
+    </message>
+    <message>
+        <source>Toggle blue</source>
+        <translation>Blau umschalten</translation>
+    </message>
+    <message>
+        <source>Intensity level</source>
+        <translation>Pegel Intensität</translation>
+    </message>
+    <message>
+        <source>Toggle intensity</source>
+        <translation>Intensität umschalten</translation>
+    </message>
+</context>
+<context>
     <name>LevelControls</name>
     <message>
         <source>TGL</source>
@@ -172,6 +211,65 @@
     <message>
         <source>Confirm</source>
         <translation>Bestätigen</translation>
+    </message>
+</context>
+<context>
+    <name>NetworkGroup</name>
+    <message>
+        <source>Network Output</source>
+        <translation>Netzwerkausgabe</translation>
+    </message>
+    <message>
+        <source>Find Nodes</source>
+        <translation>Knoten suchen</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>Senden</translation>
+    </message>
+    <message>
+        <source>Interface</source>
+        <translation>Schnittstelle</translation>
+    </message>
+    <message>
+        <source>Universe</source>
+        <translation>Universum</translation>
+    </message>
+    <message>
+        <source>Destination</source>
+        <translation>Ziel</translation>
+    </message>
+    <message>
+        <source>Priority</source>
+        <translation>Priorität</translation>
+    </message>
+    <message>
+        <source>Source name</source>
+        <translation>Quellname</translation>
+    </message>
+    <message>
+        <source>net %1, sub-net %2, universe %3</source>
+        <translation>Net %1, Sub-Net %2, Universum %3</translation>
+    </message>
+    <message>
+        <source>Any (the system&apos;s route)</source>
+        <translation>Beliebig (Route des Systems)</translation>
+    </message>
+    <message>
+        <source>default: multicast group</source>
+        <translation>Standard: Multicast-Gruppe</translation>
+    </message>
+    <message>
+        <source>default: broadcast</source>
+        <translation>Standard: Broadcast</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stopp</translation>
+    </message>
+    <message>
+        <source>no nodes answered</source>
+        <translation>kein Knoten hat geantwortet</translation>
     </message>
 </context>
 <context>
@@ -455,6 +553,26 @@
     <message>
         <source>levels of this page are being sent</source>
         <translation>die Werte dieser Seite werden gesendet</translation>
+    </message>
+    <message>
+        <source>Reopen after unplug</source>
+        <translation>Nach Abziehen neu öffnen</translation>
+    </message>
+    <message>
+        <source>Open a USB adapter that was pulled out while sending again when it is back</source>
+        <translation>Einen beim Senden abgezogenen USB-Adapter wieder öffnen, sobald er zurück ist</translation>
+    </message>
+    <message>
+        <source>Network</source>
+        <translation>Netzwerk</translation>
+    </message>
+    <message>
+        <source>sACN and Art-Net output, and the output options</source>
+        <translation>Ausgabe über sACN und Art-Net, und die Ausgabeoptionen</translation>
+    </message>
+    <message>
+        <source>Network Output</source>
+        <translation>Netzwerkausgabe</translation>
     </message>
 </context>
 <context>

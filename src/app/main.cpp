@@ -58,6 +58,7 @@ TfmMain::TfmMain(const QStringList &arguments, QWidget *parent)
     BuildToolBar();
     BuildPages();
     BuildOutputView();
+    BuildNetworkView();
     AddKeyboardAccess(this);
     ShrinkCaptionsToFit(PageControl);
     // The client area keeps its size; the window grows by the status bar.
@@ -201,6 +202,7 @@ void TfmMain::FormCreate()
          QStringLiteral(PELMAR_FILE_VERSION) + QStringLiteral(", settings folder ") + SettingsPath);
     SetDefaultSettings();
     LoadSettings();
+    LoadNetworkSettings();
     tsChaser->SelectGrouping();
     move(PlaceOnScreens(MainFormPos.Left, MainFormPos.Top, frameGeometry().size(),
                         AvailableScreenAreas()));
@@ -289,7 +291,10 @@ void TfmMain::FormClose()
     UniverseFormPos.Left = fmUniverseData->x();
     UniverseFormPos.Height = fmUniverseData->height() + FrameExtraHeight();
     UniverseFormPos.Open = fmUniverseData->isVisible();
-    SaveSettings();
+    // Where Settings.xml could not be written, Network.xml beside it cannot
+    // either: one box says so.
+    if (SaveSettings())
+        SaveNetworkSettings();
     ClosePort();
     fmUniverseData->hide();
 }
@@ -412,4 +417,9 @@ void TfmMain::ClosePort()
     UpdatePortControls();
 }
 
-void TfmMain::UpdatePortControls() { Adapter->UpdatePortControls(); }
+void TfmMain::UpdatePortControls()
+{
+    Adapter->UpdatePortControls();
+    if (Network)
+        Network->UpdateOutputControls();
+}

@@ -8,6 +8,7 @@
 #include "app/debug_log.h"
 #include "core/global.h"
 #include "core/output_session.h"
+#include "pages/network_group.h"
 #include "pages/page_host.h"
 
 #include <QMainWindow>
@@ -22,6 +23,7 @@ class ChaserPage;
 class FaderPage;
 class QAction;
 class QActionGroup;
+class QDialog;
 class QTabWidget;
 class QToolBar;
 class QToolButton;
@@ -35,7 +37,8 @@ class TfmMain : public QMainWindow,
                 private LevelPageHost,
                 private ChaserHost,
                 private SettingsPanelHost,
-                private OutputControl {
+                private OutputControl,
+                private NetworkOutputControl {
     Q_OBJECT
 
 public:
@@ -75,7 +78,8 @@ private:
     void ParseCommandLine();
     void SetDefaultSettings();
     void LoadSettings();
-    void SaveSettings();
+    // False when the file could not be written (the operator was told).
+    bool SaveSettings();
     SettingsValues CollectSettings() const;
 
     // Services the pages ask for.
@@ -90,6 +94,9 @@ private:
     void OpenOutput(const AdapterRow &adapter) override { StartOutput(adapter); }
     void CloseOutput() override { ClosePort(); }
     void AdaptersListed(const std::vector<AdapterRow> &rows) override;
+    void OpenNetworkOutput(const NetworkTarget &target) override;
+    std::vector<ArtNetNode> PollNodes(const std::string &interfaceAddress,
+                                      const std::string &destination) override;
 
     // Output and adapter.
     void ClosePort();
@@ -104,6 +111,11 @@ private:
     // A timestamped line in the debug log, with -debug only.
     void Note(const QString &text);
     void NoteOutputChanges();
+
+    // The network output's window and Network.xml (network_view.cpp).
+    void BuildNetworkView();
+    void LoadNetworkSettings();
+    void SaveNetworkSettings();
 
     // Tool bar and page control.
     void actUniverseDataExecute();
@@ -152,6 +164,15 @@ private:
     uint64_t NotedReopens = 0;
     bool NotedStreak = false;
     bool NotedPriority = false;
+
+    // The network output and the output options.
+    QDialog *fmNetwork = nullptr;
+    NetworkGroup *Network = nullptr;
+    QAction *actNetwork = nullptr;
+    QToolButton *btNetwork = nullptr;
+    QAction *actReopenAfterUnplug = nullptr;
+    QString NetworkFileName;
+    bool NetworkFileBroken = false; // kept aside as .bak before the next save
 
     // The page control and what it holds.
     QTabWidget *PageControl = nullptr;

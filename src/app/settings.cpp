@@ -56,7 +56,7 @@ void TfmMain::LoadSettings()
     LimitLength = values.limitLength;
 }
 
-void TfmMain::SaveSettings()
+bool TfmMain::SaveSettings()
 {
     const SettingsValues values = CollectSettings();
     const SettingsResult result =
@@ -64,7 +64,8 @@ void TfmMain::SaveSettings()
     if (!result.ok) {
         PresentMessage(this, QMessageBox::Critical, QString::fromStdString(result.errorText),
                        QMessageBox::Ok, QMessageBox::Ok);
-        return;
+        return false;
     }
     SettingsFileBroken = false;
+    return true;
 }

@@ -105,7 +105,7 @@ AdapterGroup::AdapterGroup(OutputControl &output, const AdapterActions &actions,
     edDongleList->setObjectName(QStringLiteral("edDongleList"));
     edDongleList->setGeometry(6, 42, 120, 24);
     edDongleList->setPlaceholderText(
-        QStringLiteral("No adapter found: plug one in and press Rescan"));
+        tr("No adapter found: plug one in and press Rescan"));
     // Two columns in the drop-down: description and serial number.
     constexpr int DescriptionWidth = 150;
     constexpr int SerialWidth = 75;

@@ -26,7 +26,7 @@ QString Text(const std::string &text)
 } // namespace
 
 NetworkGroup::NetworkGroup(NetworkOutputControl &output, QWidget *parent)
-    : QGroupBox(QStringLiteral("Network Output"), parent), Output(output)
+    : QGroupBox(tr("Network Output"), parent), Output(output)
 {
     setObjectName(QStringLiteral("gbNetwork"));
     rbSACN = Named(new QRadioButton(QStringLiteral("sACN"), this), "rbSACN");
@@ -43,9 +43,9 @@ NetworkGroup::NetworkGroup(NetworkOutputControl &output, QWidget *parent)
     edPriority->setRange(0, SacnMaxPriority);
     edSourceName = Named(new QLineEdit(this), "edSourceName");
     edSourceName->setMaxLength(SacnSourceNameSize - 1);
-    btFindNodes = Named(new QPushButton(QStringLiteral("Find Nodes"), this), "btFindNodes");
+    btFindNodes = Named(new QPushButton(tr("Find Nodes"), this), "btFindNodes");
     cbNodes = Named(new QComboBox(this), "cbNodes");
-    btNetworkSend = Named(new QPushButton(QStringLiteral("Send"), this), "btNetworkSend");
+    btNetworkSend = Named(new QPushButton(tr("Send"), this), "btNetworkSend");
     SetInterfaces({});
 
     auto *grid = new QGridLayout(this);
@@ -56,16 +56,16 @@ NetworkGroup::NetworkGroup(NetworkOutputControl &output, QWidget *parent)
     kindRow->addWidget(btNetworkSend);
     int row = 0;
     grid->addLayout(kindRow, row++, 0, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("Interface"), this), row, 0);
+    grid->addWidget(new QLabel(tr("Interface"), this), row, 0);
     grid->addWidget(cbNetInterface, row++, 1, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Universe"), this), row, 0);
+    grid->addWidget(new QLabel(tr("Universe"), this), row, 0);
     grid->addWidget(edUniverse, row, 1);
     grid->addWidget(laPortAddress, row++, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Destination"), this), row, 0);
+    grid->addWidget(new QLabel(tr("Destination"), this), row, 0);
     grid->addWidget(edDestination, row++, 1, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Priority"), this), row, 0);
+    grid->addWidget(new QLabel(tr("Priority"), this), row, 0);
     grid->addWidget(edPriority, row++, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Source name"), this), row, 0);
+    grid->addWidget(new QLabel(tr("Source name"), this), row, 0);
     grid->addWidget(edSourceName, row++, 1, 1, 2);
     grid->addWidget(btFindNodes, row, 0);
     grid->addWidget(cbNodes, row++, 1, 1, 2);
@@ -87,7 +87,7 @@ NetworkGroup::NetworkGroup(NetworkOutputControl &output, QWidget *parent)
 
 QString NetworkGroup::PortAddressText(int portAddress)
 {
-    return QStringLiteral("net %1, sub-net %2, universe %3")
+    return tr("net %1, sub-net %2, universe %3")
         .arg((portAddress >> 8) & 0x7F)
         .arg((portAddress >> 4) & 0x0F)
         .arg(portAddress & 0x0F);
@@ -97,7 +97,7 @@ void NetworkGroup::SetInterfaces(const std::vector<NetworkInterface> &interfaces
 {
     const QString chosen = cbNetInterface->currentData().toString();
     cbNetInterface->clear();
-    cbNetInterface->addItem(QStringLiteral("Any (the system's route)"), QString());
+    cbNetInterface->addItem(tr("Any (the system's route)"), QString());
     for (const NetworkInterface &i : interfaces) {
         const QString address = Text(Ipv4Text(i.address));
         cbNetInterface->addItem(Text(i.name) + QStringLiteral("  ") + address, address);
@@ -119,12 +119,12 @@ void NetworkGroup::KindChanged()
         edUniverse->setRange(SacnMinUniverse, SacnMaxUniverse);
         edUniverse->setValue(Shown.sacnUniverse);
         edDestination->setText(Text(Shown.sacnDestination));
-        edDestination->setPlaceholderText(QStringLiteral("the universe's multicast group"));
+        edDestination->setPlaceholderText(tr("default: multicast group"));
     } else {
         edUniverse->setRange(0, ArtNetMaxPortAddress);
         edUniverse->setValue(Shown.artNetPortAddress);
         edDestination->setText(Text(Shown.artNetDestination));
-        edDestination->setPlaceholderText(QStringLiteral("the interface's broadcast"));
+        edDestination->setPlaceholderText(tr("default: broadcast"));
     }
     Filling = false;
     laPortAddress->setVisible(!sacn);
@@ -194,7 +194,7 @@ NetworkTarget NetworkGroup::Target() const
 void NetworkGroup::UpdateOutputControls()
 {
     const bool open = Output.OutputOpen();
-    btNetworkSend->setText(open ? QStringLiteral("Stop") : QStringLiteral("Send"));
+    btNetworkSend->setText(open ? tr("Stop") : tr("Send"));
     for (QWidget *w : {static_cast<QWidget *>(rbSACN), static_cast<QWidget *>(rbArtNet),
                        static_cast<QWidget *>(cbNetInterface), static_cast<QWidget *>(edUniverse),
                        static_cast<QWidget *>(edDestination)})
@@ -228,7 +228,7 @@ void NetworkGroup::btFindNodesClick()
                          (ports.isEmpty() ? QString() : QStringLiteral("  (") + ports + ')'));
     }
     if (Nodes.empty())
-        cbNodes->addItem(QStringLiteral("no nodes answered"));
+        cbNodes->addItem(tr("no nodes answered"));
     cbNodes->setEnabled(!Nodes.empty());
 }
 

@@ -30,6 +30,9 @@ protected:
     }
 };
 
+// A caption as read, without the mnemonic's "&" the window adds.
+QString NoMnemonic(QString caption) { return caption.remove('&'); }
+
 TEST_F(GermanWindowTest, GermanSystemGetsTheGermanCaptions)
 {
     if (!BuiltWithTranslations())
@@ -42,13 +45,13 @@ TEST_F(GermanWindowTest, GermanSystemGetsTheGermanCaptions)
     EXPECT_EQ(pages->tabText(0), "RGB / Einzeln");
     EXPECT_EQ(pages->tabText(1), "Lauflicht");
     EXPECT_EQ(pages->tabText(2), "Fader");
-    EXPECT_EQ(Find<QToolButton>("btViewChannels")->text(), "Kanalansicht");
-    EXPECT_EQ(Find<QToolButton>("btUSBPort")->text(), "Öffnen");
-    EXPECT_EQ(Find<QToolButton>("AdvToolBarButton3")->text(), "Info");
-    EXPECT_EQ(Find<QGroupBox>("AdvGroupBox3")->title(), "USB-Adapter");
-    EXPECT_EQ(Find<QGroupBox>("gbDisplayFormat")->title(), "Anzeige");
-    EXPECT_EQ(Find<QPushButton>("btLoadDefaults")->text(), "Standardwerte");
-    EXPECT_EQ(Find<QPushButton>("btToggleRed")->text(), "UMS");
+    EXPECT_EQ(NoMnemonic(Find<QToolButton>("btViewChannels")->text()), "Kanalansicht");
+    EXPECT_EQ(NoMnemonic(Find<QToolButton>("btUSBPort")->text()), "Öffnen");
+    EXPECT_EQ(NoMnemonic(Find<QToolButton>("AdvToolBarButton3")->text()), "Info");
+    EXPECT_EQ(NoMnemonic(Find<QGroupBox>("AdvGroupBox3")->title()), "USB-Adapter");
+    EXPECT_EQ(NoMnemonic(Find<QGroupBox>("gbDisplayFormat")->title()), "Anzeige");
+    EXPECT_EQ(NoMnemonic(Find<QPushButton>("btLoadDefaults")->text()), "Standardwerte");
+    EXPECT_EQ(NoMnemonic(Find<QPushButton>("btToggleRed")->text()), "UMS");
     EXPECT_EQ(Find<QLabel>("stState")->text(), "Geschlossen");
     EXPECT_EQ(window->UniverseData()->windowTitle(), "Kanaldaten");
     // Qt's own texts too (the message boxes' buttons), where Qt has them.

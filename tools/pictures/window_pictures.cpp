@@ -114,6 +114,10 @@ void PagePictures()
         pages->setCurrentIndex(2);
         Child<QSlider>(window, "slFader3")->setValue(200);
         Save(window.grab(), "page-faders.png");
+        Child<QAction>(window, "actNetwork")->trigger();
+        auto *network = Child<QWidget>(window, "fmNetwork");
+        Show(network);
+        Save(network->grab(), "network.png");
         window.close();
     }
     SetActiveDriver(nullptr);
