@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QSlider>
@@ -164,9 +165,14 @@ void RunningPicture()
         if (!QTest::qWaitForWindowExposed(universe))
             g_ok = false;
 
+        // The status bar's next refresh shows the output.
+        if (!QTest::qWaitFor([&] { return Child<QLabel>(window, "stState")->text() != "Closed"; }))
+            g_ok = false;
         // A desktop without window frames: both windows top-aligned, the
-        // channel data window where the program put it beside the main one.
-        const QPoint beside(universe->frameGeometry().left() - window.frameGeometry().left(), 0);
+        // channel data window beside the main one (the offscreen screen is
+        // too small to hold both where the program puts them).
+        constexpr int Gap = 8;
+        const QPoint beside(window.width() + Gap, 0);
         constexpr int Round = 10; // the picture keeps a size in whole tens
         const auto rounded = [](int n) { return (n + Round - 1) / Round * Round; };
         QPixmap desktop(rounded(std::max(window.width(), beside.x() + universe->width())),
