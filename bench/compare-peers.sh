@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: Apache-2.0
 # compare-peers.sh - the window, pelmar-send and OLA's olad on the same fake "DMX Open"
 # adapter (../shared/tools/peerwire), in one run: first peerwire's compare-ola.sh (three
 # rounds of pelmar-send and olad), then three rounds of the window, driven by

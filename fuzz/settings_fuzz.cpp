@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Any bytes as a settings file: reading must neither crash nor hang, every
 // value must come out inside the range the rest of the program relies on, and
 // what is read must write and read back unchanged.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Sourced by the scripts beside it: the Debian packages that building Pelmar
 # needs, and the one step that installs what is missing. Only that step runs
 # as root: through sudo when the script itself does not.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The chaser at its shortest period (20 ms) with the channel data window
 // shown and output running at 30 ms on a virtual adapter: how evenly do the
 // steps come, and how long does the user-interface thread work per step?

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Runs the output session as the main window drives it (open, paced frames,
 // close) on the in-process virtual adapters, and reports frame pacing, the
 // shortest break-to-break gaps, break and mark-after-break lengths and the
@@ -190,9 +191,15 @@ std::string StealText(const Usage &a, const Usage &b)
     return std::to_string(b.stealMs - a.stealMs) + " ms";
 }
 
-double Ms(int64_t ns) { return static_cast<double>(ns) / 1e6; }
+double Ms(int64_t ns)
+{
+    return static_cast<double>(ns) / 1e6;
+}
 
-double Ratio(int64_t a, int64_t b) { return b ? static_cast<double>(a) / static_cast<double>(b) : 0; }
+double Ratio(int64_t a, int64_t b)
+{
+    return b ? static_cast<double>(a) / static_cast<double>(b) : 0;
+}
 
 // Samples of one run. Sized before output starts: the frame observer only
 // stores into it, from the output thread; the count publishes the entries.
@@ -268,8 +275,8 @@ void PrintSummary(const char *what, const std::vector<int64_t> &values, bool wit
     std::printf("  %-*s ", Label, what);
     if (withMin)
         std::printf("min %.3f  ", Ms(s.min));
-    std::printf("median %.3f  p99 %.3f  max %.3f ms  (n %zu)\n", Ms(s.median), Ms(s.p99),
-                Ms(s.max), s.n);
+    std::printf("median %.3f  p99 %.3f  max %.3f ms  (n %zu)\n", Ms(s.median), Ms(s.p99), Ms(s.max),
+                s.n);
 }
 
 // Distance of each spacing from the set interval.
@@ -359,8 +366,7 @@ bool Run(VirtualDriver &driver, uint8_t kind, int delayMs, int seconds)
                 Label, "frames sent", frames.size(),
                 static_cast<unsigned long long>(session.FramesSent()),
                 static_cast<unsigned long long>(session.FramesFailed()),
-                static_cast<unsigned long long>(session.FramesSkipped()),
-                wallS * 1000.0 / delayMs);
+                static_cast<unsigned long long>(session.FramesSkipped()), wallS * 1000.0 / delayMs);
     PrintSummary("frame interval deviation", IntervalDeviations(firstCalls, delayMs), false);
     PrintSummary("first call to first call", gaps, true);
     if (kind == itDMXOpen) {
@@ -382,8 +388,7 @@ bool Run(VirtualDriver &driver, uint8_t kind, int delayMs, int seconds)
     if (start.switchesKnown)
         std::printf("  %-*s %.2f waits and %.2f preemptions per frame, %.0f us CPU per switch; "
                     "steal %s\n",
-                    Label, "output thread",
-                    Ratio(engineWaits, static_cast<int64_t>(frames.size())),
+                    Label, "output thread", Ratio(engineWaits, static_cast<int64_t>(frames.size())),
                     Ratio(enginePreempted, static_cast<int64_t>(frames.size())),
                     Ratio(engineNs, (engineWaits + enginePreempted) * 1000),
                     StealText(start, stop).c_str());
@@ -465,8 +470,8 @@ void MachineReference(int seconds)
 
     const double wallS = Seconds(start, stop);
     const int64_t cpuNs = stop.processNs - start.processNs;
-    const int64_t switches = stop.processWaits - start.processWaits + stop.processPreempted -
-                             start.processPreempted;
+    const int64_t switches =
+        stop.processWaits - start.processWaits + stop.processPreempted - start.processPreempted;
     std::printf("Machine reference: a bare thread waking every %d ms and waking a second "
                 "one, %.1f s\n",
                 delayMs, wallS);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // An adapter pulled out while sending and plugged back, ten times: how long
 // from its reappearance to the first frame it carries again? The session
 // looks for a lost adapter by listing, every 250 ms. Reports only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // How long the channel data window takes to refill its 512 cells, shown on
 // the offscreen platform. Reports only.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Owns a main window on the real driver (the vendor library or libftdi1),
 // opens the adapter with the given serial through the window's own "Open"
 // action, sends for the given time and closes the window as an operator

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The window program's own switches, beside the debug switch that the main
 // window reads.
 #pragma once

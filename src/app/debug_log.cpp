@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "app/debug_log.h"
 
 #include "app/settings_folder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A simple file-bound log: binding it to a file reads that file's records;
 // it takes new records only while active, and writes its records to the
 // file when a record is added and when it is destroyed. It keeps at most

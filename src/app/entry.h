@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The window program's start: its main() runs RunPelmar, and the window
 // tests' main() names the application through the same NameApplication.
 #pragma once

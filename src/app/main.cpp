@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "app/main.h"
 
 #include "app/keyboard_access.h"
@@ -159,9 +160,9 @@ void TfmMain::BuildPages()
     Adapter = new AdapterGroup(static_cast<OutputControl &>(*this),
                                {actUSBPort, actRescanPorts, actDMXOpen, actDMXPro}, tsRGB);
     Settings = new SettingsPanel(static_cast<SettingsPanelHost &>(*this), tsRGB);
-    tsChaser = new ChaserPage(
-        static_cast<ChaserHost &>(*this),
-        {actChaseRun, actChaseReset, actChasePause, actChaseStepFwd, actChaseStepBack});
+    tsChaser =
+        new ChaserPage(static_cast<ChaserHost &>(*this), {actChaseRun, actChaseReset, actChasePause,
+                                                          actChaseStepFwd, actChaseStepBack});
     tsFaders = new FaderPage(static_cast<LevelPageHost &>(*this));
     PageControl->addTab(tsRGB, tr("RGB / Single"));
     PageControl->addTab(tsChaser, tr("Chaser"));
@@ -333,7 +334,10 @@ void TfmMain::FormDestroy()
     fmUniverseData = nullptr;
 }
 
-void TfmMain::SetDefaultSettings() { ApplyDefaultSettings(); }
+void TfmMain::SetDefaultSettings()
+{
+    ApplyDefaultSettings();
+}
 
 // ---------------------------------------------------------------------------
 // Services
@@ -350,8 +354,7 @@ void TfmMain::RefreshUniverseStatus()
         fmUniverseData->UpdateStatusBar();
 }
 
-QMessageBox::StandardButton TfmMain::ConfirmDialog(const QString &message,
-                                                   QMessageBox::Icon kind,
+QMessageBox::StandardButton TfmMain::ConfirmDialog(const QString &message, QMessageBox::Icon kind,
                                                    QMessageBox::StandardButtons buttons)
 {
     return PresentMessage(this, kind, message, buttons, QMessageBox::Yes);
@@ -362,9 +365,15 @@ void TfmMain::SettingsRestored()
     tsFaders->ShowFaderStart(); // the fader page follows the first fader channel back to 1
 }
 
-bool TfmMain::ChaserInFront() const { return PageControl->currentWidget() == tsChaser; }
+bool TfmMain::ChaserInFront() const
+{
+    return PageControl->currentWidget() == tsChaser;
+}
 
-void TfmMain::UpdateFaderPage() { tsFaders->UpdateFaderPage(); }
+void TfmMain::UpdateFaderPage()
+{
+    tsFaders->UpdateFaderPage();
+}
 
 void TfmMain::actUniverseDataExecute()
 {
@@ -387,7 +396,10 @@ void TfmMain::PageControlChange()
 // ---------------------------------------------------------------------------
 // Output and adapter
 
-bool TfmMain::OutputOpen() const { return Session.IsOpen(); }
+bool TfmMain::OutputOpen() const
+{
+    return Session.IsOpen();
+}
 
 void TfmMain::StartOutput(const AdapterRow &adapter)
 {

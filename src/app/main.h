@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The main window: tool bar, actions, the three control pages with the
 // adapter group and the settings panel, and the order of start-up and
 // shutdown. It offers the pages the services they ask for through their host

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // How the program asks the operator: a modal box, answered by the operator,
 // or by a test that installs its own presenter. User-interface thread only.
 #pragma once

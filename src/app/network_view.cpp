@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The main window's network output: a tool window holding the network group
 // (sACN and Art-Net through the same output session as the USB kinds), the
 // "Reopen after unplug" option, and Network.xml, where both are kept beside
@@ -24,7 +25,10 @@ namespace {
 // How long a poll listens for Art-Net nodes' replies (a node answers within 3 s).
 constexpr std::chrono::milliseconds NodePollWait{3000};
 
-QString Qs(const std::string &text) { return QString::fromStdString(text); }
+QString Qs(const std::string &text)
+{
+    return QString::fromStdString(text);
+}
 
 } // namespace
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The main window's view of what goes out: the status bar, the mark on the
 // page whose levels are sent, blackout, and the debug log's lines of the
 // output's life.
@@ -33,7 +34,10 @@ QIcon OnTheLineIcon()
     return icon;
 }
 
-QString Qs(const std::string &text) { return QString::fromStdString(text); }
+QString Qs(const std::string &text)
+{
+    return QString::fromStdString(text);
+}
 
 } // namespace
 
@@ -100,8 +104,9 @@ void TfmMain::Note(const QString &text)
 
 void TfmMain::AdaptersListed(const std::vector<AdapterRow> &rows)
 {
-    QString text = QStringLiteral("adapters listed (") + QString::fromLatin1(KindName(InterfaceType)) +
-                   QStringLiteral("): ") + QString::number(rows.size());
+    QString text = QStringLiteral("adapters listed (") +
+                   QString::fromLatin1(KindName(InterfaceType)) + QStringLiteral("): ") +
+                   QString::number(rows.size());
     for (const AdapterRow &row : rows)
         text += QStringLiteral("; ") + QString::fromLocal8Bit(row.description) +
                 QStringLiteral(" (") + QString::fromLocal8Bit(IdentityText(row)) +

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Entry point of the Pelmar window program.
 #include "app/entry.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading the settings file at start-up and writing it at shutdown.
 #include "app/main.h"
 #include "app/message_boxes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The settings folder as the window's file names use it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The window's texts in the operator's language: the program's own
 // translations (embedded under :/i18n) and Qt's for its standard dialogs.
 // English is the texts' own language and needs no translation.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where a window goes from the position the settings file stored: there,
 // when enough of its title bar is on an available screen to take hold of it;
 // otherwise onto the nearest screen. Any stored number is taken without

@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "core/adapter_connection.h"
 
-#include "core/global.h"
 #include "core/ascii.h"
+#include "core/global.h"
 #include "core/output.h"
 #include "device/D2XXUnit.h"
 #include "device/usb_location.h"
@@ -12,8 +13,8 @@
 #include <mutex>
 
 #ifdef _WIN32
-#include <windows.h>
 #include <timeapi.h>
+#include <windows.h>
 #endif
 
 namespace {
@@ -32,8 +33,14 @@ std::atomic<int> g_timingUsers{0};
 class SystemTimerResolution final : public TimerResolution {
 public:
 #ifdef _WIN32
-    void Request(uint32_t periodMs) override { timeBeginPeriod(periodMs); }
-    void Release(uint32_t periodMs) override { timeEndPeriod(periodMs); }
+    void Request(uint32_t periodMs) override
+    {
+        timeBeginPeriod(periodMs);
+    }
+    void Release(uint32_t periodMs) override
+    {
+        timeEndPeriod(periodMs);
+    }
 #else
     // Sleeps are already as fine as the kernel's timers here.
     void Request(uint32_t) override {}
@@ -88,9 +95,8 @@ std::vector<AdapterRow> ScanAdapters(uint8_t kind)
         if (IsProDescription(l.row.description) != (kind == itDMXPro))
             continue;
         // Clones share a serial, or have none: their place tells them apart.
-        const auto sameSerial = std::count_if(all.begin(), all.end(), [&](const Listed &o) {
-            return o.row.serial == l.row.serial;
-        });
+        const auto sameSerial = std::count_if(
+            all.begin(), all.end(), [&](const Listed &o) { return o.row.serial == l.row.serial; });
         if ((l.row.serial.empty() || sameSerial > 1) && GetFTDeviceLocation(l.index) == ftd::Ok &&
             DeviceLocation != 0) {
             l.row.byLocation = true;
@@ -116,7 +122,10 @@ FT_STATUS OpenAdapter(const AdapterRow &row)
     return OpenAdapterLocked(row);
 }
 
-uint8_t StopBitsFor(uint8_t kind) { return kind == itDMXOpen ? 2 : 1; }
+uint8_t StopBitsFor(uint8_t kind)
+{
+    return kind == itDMXOpen ? 2 : 1;
+}
 
 // DMX512's line speed.
 constexpr uint32_t DmxBaudRate = 250000;

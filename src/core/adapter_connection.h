@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The widget-free steps of the adapter connection: which adapters a scan
 // keeps, opening one, the line settings of the start, and the close. All of
 // them run on one thread at a time (the user-interface thread in the

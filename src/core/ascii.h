@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Text comparisons that treat only the ASCII letters without case and every
 // other byte exactly, whatever the locale.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "core/deadline_sleeper.h"
 
 #include <cerrno>

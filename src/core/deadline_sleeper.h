@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Sleeps of the output thread: to an absolute deadline that another thread
 // may cut short, and the thread's own priority.
 #pragma once

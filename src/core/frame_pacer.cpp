@@ -1,7 +1,11 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "core/frame_pacer.h"
 
 namespace {
-FramePacer::Duration Ms(int ms) { return std::chrono::milliseconds(ms > 0 ? ms : 1); }
+FramePacer::Duration Ms(int ms)
+{
+    return std::chrono::milliseconds(ms > 0 ? ms : 1);
+}
 } // namespace
 
 void FramePacer::Start(Time now, int intervalMs, bool firstAtOnce)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // When the next frame may go: the schedule of the output thread, kept apart
 // from any clock so that tests can drive it with times of their own.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Shared state of the whole program: the live frame, the page buffers, the
 // output settings and the flags of the output path. Everything exists once,
 // starts at zero, and items that the output thread or the frame timer read are
@@ -40,16 +41,19 @@ public:
     uint8_t StartCode() const { return Get(0); }
     void SetStartCode(uint8_t value) { Set(0, value); }
     // Copies all 513 slots; any thread.
-    void CopyTo(uint8_t *dest) const {
+    void CopyTo(uint8_t *dest) const
+    {
         for (int i = 0; i < FrameSlots; ++i)
             dest[i] = Get(i);
     }
     // Copies channels 1..512 from a page buffer; slot 0 stays. UI thread.
-    void CopyChannelsFrom(const uint8_t *page) {
+    void CopyChannelsFrom(const uint8_t *page)
+    {
         for (int i = 1; i < FrameSlots; ++i)
             Set(i, page[i]);
     }
-    void Clear() {
+    void Clear()
+    {
         for (auto &s : slots_)
             s.store(0, std::memory_order_relaxed);
     }
@@ -64,7 +68,10 @@ using TPageBuffer = std::array<uint8_t, FrameSlots>;
 enum TInterfaceType : uint8_t { itDMXOpen = 0, itDMXPro = 1, itSACN = 2, itArtNet = 3 };
 
 // The kinds that send over the network instead of a USB adapter.
-constexpr bool IsNetworkKind(uint8_t kind) { return kind == itSACN || kind == itArtNet; }
+constexpr bool IsNetworkKind(uint8_t kind)
+{
+    return kind == itSACN || kind == itArtNet;
+}
 
 enum TChaserStatus : uint8_t { csPaused = 0, csRunning = 1 };
 
@@ -111,4 +118,7 @@ int FrameLength();
 void ResetSharedState();
 
 // Brings a value into [lo, hi].
-constexpr int ClampInt(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+constexpr int ClampInt(int v, int lo, int hi)
+{
+    return v < lo ? lo : (v > hi ? hi : v);
+}

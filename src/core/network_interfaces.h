@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The machine's IPv4 interfaces with their addresses, and dotted-quad
 // addresses as text. No sockets are opened here.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Windows' socket headers go before anything that may bring windows.h.
 #ifdef _WIN32
 #include <winsock2.h>

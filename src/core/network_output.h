@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The sockets of the network output kinds: where the packets go (resolved
 // once at the open), one packet per frame from the live frame, universe
 // discovery for sACN, the terminating packets at the close, and the Art-Net

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Packet layouts of the network output kinds: sACN (ANSI E1.31) data and
 // universe discovery packets, Art-Net ArtDmx/ArtNzs, ArtPoll and the reading
 // of ArtPollReply. Pure functions into caller-owned fixed buffers: nothing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The network outputs' settings, kept in Network.xml beside Settings.xml
 // (which they never touch): the kind, the interface, each kind's universe and
 // destination, the sACN priority, source name and CID, and whether a lost

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "core/output.h"
 
 #include "core/global.h"
@@ -25,7 +26,10 @@ void PutProHeader(uint8_t label, int length)
     DeviceBuffer[3] = static_cast<uint8_t>(length >> 8);
 }
 
-void TakeFrame() { TakeLiveFrame(DeviceBuffer); }
+void TakeFrame()
+{
+    TakeLiveFrame(DeviceBuffer);
+}
 
 void WriteProEnd()
 {

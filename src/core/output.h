@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The frames of each adapter kind and the "DMX Pro" closing message, written
 // through the driver layer from the live frame.
 #pragma once
@@ -16,7 +17,7 @@ inline constexpr int MinProFrameLength = 25;
 
 // What a frame did on its way out, for pacing and the output status.
 struct FrameTrace {
-    int slotCount = 0;                                  // bytes sent, start code included
+    int slotCount = 0;                               // bytes sent, start code included
     std::chrono::steady_clock::time_point dataStart; // just before the data write
     std::chrono::steady_clock::duration breakTime{}; // "DMX Open" only
     std::chrono::steady_clock::duration markTime{};

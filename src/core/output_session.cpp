@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "core/output_session.h"
 
 #include "core/deadline_sleeper.h"
@@ -72,7 +73,10 @@ OutputSession::OutputSession() : OutputSession(Options{}) {}
 
 OutputSession::OutputSession(Options options) : options_(options) {}
 
-OutputSession::~OutputSession() { Close(); }
+OutputSession::~OutputSession()
+{
+    Close();
+}
 
 FT_STATUS OutputSession::Open(const AdapterRow &adapter, uint8_t kind)
 {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One output from open to close: the open (by serial, or by description when
 // the serial is empty), the line set-up of its kind, the output thread that
 // paces and writes the frames, the closing message and the close. The

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "core/output_status.h"
 
+#include "core/frame_pacer.h"
 #include "core/global.h"
 #include "core/output.h"
-#include "core/frame_pacer.h"
 
 #include <cstdio>
 
@@ -149,9 +150,8 @@ OutputStatusTexts DescribeOutput(const OutputSession &session, double framesPerS
     if (IsNetworkKind(session.Kind())) // the description names the kind
         t.adapter = a.description;
     else
-        t.adapter = a.description +
-                    (IdentityText(a).empty() ? "" : " (" + IdentityText(a) + ")") + ", " +
-                    KindName(session.Kind());
+        t.adapter = a.description + (IdentityText(a).empty() ? "" : " (" + IdentityText(a) + ")") +
+                    ", " + KindName(session.Kind());
     t.rate = FillWords(words.rate, OneDecimal(framesPerSecond));
     if (const int slots = session.LastSlots(); slots > 0)
         t.slotCount = FillWords(words.slotCount, std::to_string(slots));

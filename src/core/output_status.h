@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the output status shows, worked out once for the window's status bar
 // and pelmar-send --status: the state, the adapter, the measured rate, the
 // slots and line timing as sent, the failures, and the guard rails (what
@@ -92,13 +93,14 @@ std::vector<GuardRail> GuardRails(const OutputSettingsView &settings,
 OutputSettingsView CurrentOutputSettings(uint8_t kind);
 
 struct OutputStatusTexts {
-    std::string state;    // "Closed", "Sending", "Failing", "Adapter lost, waiting for ...", "Blackout"
-    std::string adapter;  // description, serial and kind
-    std::string rate;     // "33.3 fps"
+    std::string
+        state; // "Closed", "Sending", "Failing", "Adapter lost, waiting for ...", "Blackout"
+    std::string adapter;   // description, serial and kind
+    std::string rate;      // "33.3 fps"
     std::string slotCount; // "513 slots"
-    std::string timing;   // "break 1.1 ms, MAB 1.1 ms" ("DMX Open" only)
-    std::string failures; // empty while there are none
-    std::string warning;  // short texts of the guard rails, joined
+    std::string timing;    // "break 1.1 ms, MAB 1.1 ms" ("DMX Open" only)
+    std::string failures;  // empty while there are none
+    std::string warning;   // short texts of the guard rails, joined
     std::string warningExplained;
 };
 

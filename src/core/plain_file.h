@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The careful file steps of the settings folder: only regular files are
 // read, reads are bounded, and a file is replaced whole (a new file beside
 // it, then a rename), never written through a link. Any thread.

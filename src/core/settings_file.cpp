@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "core/settings_file.h"
 
 #include "core/plain_file.h"
@@ -81,9 +82,9 @@ void ApplyDocument(const pugi::xml_node &root, SettingsValues &v)
     }
     if (const pugi::xml_node chaser = FirstChildElement(root, "Chaser")) {
         v.present.chaser = true;
-        v.chaseIntensity = Ranged("Chaser Intensity",
-                                  ReadIntAttribute(chaser, "Intensity", FileChaseIntensity), 0,
-                                  MaxChaseIntensity, v);
+        v.chaseIntensity =
+            Ranged("Chaser Intensity", ReadIntAttribute(chaser, "Intensity", FileChaseIntensity), 0,
+                   MaxChaseIntensity, v);
         v.chaseDelay = Ranged("Chaser Delay", ReadIntAttribute(chaser, "Delay", FileChaseDelay),
                               MinChaseDelay, MaxChaseDelay, v);
         v.chaseGrouping = RangedByte(ReadIntAttribute(chaser, "Grouping", FileChaseGrouping),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The settings file, Settings.xml: reads it into, and writes it from, a plain
 // set of values. The main window fills the values from the shared settings,
 // the window records and the chaser's track bars, and applies them back.

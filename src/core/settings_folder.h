@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where the settings file and the debug log live: the per-user
 // application-data folder, then the company's and the product's folders.
 // Paths stay std::filesystem paths (wide text on Windows) all the way to the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Single values of the settings document: the text conversions and the six
 // helpers that read or add one value on an element. No shared state; any
 // thread.

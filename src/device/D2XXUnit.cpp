@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "device/D2XXUnit.h"
 
 #include <algorithm>
@@ -101,9 +102,18 @@ std::string_view StatusText(FT_STATUS status)
 
 } // namespace
 
-void SetActiveDriver(FtdiDriver *driver) { g_driver = driver; }
-FtdiDriver *ActiveDriver() { return g_driver; }
-void SetDeviceReportSink(DeviceReportSink sink) { g_sink = std::move(sink); }
+void SetActiveDriver(FtdiDriver *driver)
+{
+    g_driver = driver;
+}
+FtdiDriver *ActiveDriver()
+{
+    return g_driver;
+}
+void SetDeviceReportSink(DeviceReportSink sink)
+{
+    g_sink = std::move(sink);
+}
 
 void ReportOutputText(const std::string &text)
 {
@@ -152,14 +162,14 @@ FT_STATUS GetFTDeviceCount()
 
 FT_STATUS GetFTDeviceSerialNo(uint32_t index)
 {
-    return QueryByIndex(index, SerialNumberBuffer, SerialNumberBufferSize,
-                        ftd::ListSerialNumber, "GetFTDeviceSerialNo");
+    return QueryByIndex(index, SerialNumberBuffer, SerialNumberBufferSize, ftd::ListSerialNumber,
+                        "GetFTDeviceSerialNo");
 }
 
 FT_STATUS GetFTDeviceDescription(uint32_t index)
 {
-    return QueryByIndex(index, DescriptionBuffer, DescriptionBufferSize,
-                        ftd::ListDescription, "GetFTDeviceDescription");
+    return QueryByIndex(index, DescriptionBuffer, DescriptionBufferSize, ftd::ListDescription,
+                        "GetFTDeviceDescription");
 }
 
 FT_STATUS Open_USB_Device_By_Serial_Number(std::string_view serial)
@@ -176,7 +186,8 @@ FT_STATUS GetFTDeviceLocation(uint32_t index)
 {
     void *indexArg = reinterpret_cast<void *>(static_cast<uintptr_t>(index));
     uint32_t location = 0;
-    FT_STATUS status = Driver().ListDevices(indexArg, &location, ftd::ListByIndex | ftd::ListLocation);
+    FT_STATUS status =
+        Driver().ListDevices(indexArg, &location, ftd::ListByIndex | ftd::ListLocation);
     if (status == ftd::Ok)
         DeviceLocation = location;
     return Checked("GetFTDeviceLocation", status);
@@ -189,7 +200,10 @@ FT_STATUS Open_USB_Device_By_Location(uint32_t location)
                    Driver().OpenEx(locationArg, ftd::OpenByLocation, &DeviceHandle));
 }
 
-FT_STATUS CloseDevice() { return Checked("FT_Close", Driver().Close(DeviceHandle)); }
+FT_STATUS CloseDevice()
+{
+    return Checked("FT_Close", Driver().Close(DeviceHandle));
+}
 
 uint32_t WriteDeviceBuffer(uint32_t count)
 {
@@ -209,16 +223,25 @@ FT_STATUS SetDeviceDataCharacteristics()
                    Driver().SetDataCharacteristics(DeviceHandle, WordLength, StopBits, Parity));
 }
 
-FT_STATUS SetDeviceBreakOn() { return Checked("FT_SetBreakOn", Driver().SetBreakOn(DeviceHandle)); }
+FT_STATUS SetDeviceBreakOn()
+{
+    return Checked("FT_SetBreakOn", Driver().SetBreakOn(DeviceHandle));
+}
 
 FT_STATUS SetDeviceBreakOff()
 {
     return Checked("FT_SetBreakOff", Driver().SetBreakOff(DeviceHandle));
 }
 
-DeviceReportFilter::DeviceReportFilter() : previous_(t_filter) { t_filter = this; }
+DeviceReportFilter::DeviceReportFilter() : previous_(t_filter)
+{
+    t_filter = this;
+}
 
-DeviceReportFilter::~DeviceReportFilter() { t_filter = previous_; }
+DeviceReportFilter::~DeviceReportFilter()
+{
+    t_filter = previous_;
+}
 
 void DeviceReportFilter::Forward(std::string_view label, FT_STATUS status)
 {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The driver access layer: the only place that calls the FTDI driver. One
 // adapter can be open at a time; its handle, the text buffers and the output
 // buffer are module state. A non-zero status is reported through the report

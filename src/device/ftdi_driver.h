@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The small part of the FTDI D2XX driver interface that Pelmar uses, in our
 // own words. One member per driver call, with the driver's arguments, each
 // returning the driver's raw status. Backends: the vendor library loaded at
@@ -64,8 +65,8 @@ public:
     virtual FT_STATUS Write(FT_HANDLE handle, const void *buffer, uint32_t count,
                             uint32_t *written) = 0;
     virtual FT_STATUS SetBaudRate(FT_HANDLE handle, uint32_t baud) = 0;
-    virtual FT_STATUS SetDataCharacteristics(FT_HANDLE handle, uint8_t wordLength,
-                                             uint8_t stopBits, uint8_t parity) = 0;
+    virtual FT_STATUS SetDataCharacteristics(FT_HANDLE handle, uint8_t wordLength, uint8_t stopBits,
+                                             uint8_t parity) = 0;
     virtual FT_STATUS SetBreakOn(FT_HANDLE handle) = 0;
     virtual FT_STATUS SetBreakOff(FT_HANDLE handle) = 0;
 };

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "device/libftdi_driver.h"
 
 #include "device/usb_location.h"
@@ -171,8 +172,7 @@ uint32_t LocationOf(libusb_device *dev)
 
 // One string of a listed device, without claiming it. A device that has no
 // such string gives an empty text, not a failure.
-int ReadDeviceString(ftdi_context *ftdi, libusb_device *dev, bool serial, char *out,
-                     size_t size)
+int ReadDeviceString(ftdi_context *ftdi, libusb_device *dev, bool serial, char *out, size_t size)
 {
     out[0] = '\0';
     libusb_device_descriptor desc{};
@@ -180,9 +180,9 @@ int ReadDeviceString(ftdi_context *ftdi, libusb_device *dev, bool serial, char *
         return -11;
     if ((serial ? desc.iSerialNumber : desc.iProduct) == 0)
         return 0;
-    int result = ftdi_usb_get_strings(ftdi, dev, nullptr, 0, serial ? nullptr : out,
-                                      static_cast<int>(size), serial ? out : nullptr,
-                                      static_cast<int>(size));
+    int result =
+        ftdi_usb_get_strings(ftdi, dev, nullptr, 0, serial ? nullptr : out, static_cast<int>(size),
+                             serial ? out : nullptr, static_cast<int>(size));
 #ifdef __linux__
     if (result == -4 && ReadSysfsString(dev, serial, out, size))
         return 0;
@@ -310,10 +310,8 @@ FT_STATUS LibftdiDriver::ReadString(uint32_t index, char *out, bool serial)
         listError_.Set("ftdi_usb_get_strings", ErrorOf(listFtdi_), result);
         return StatusFor(Call::GetStrings, result);
     }
-    libftdi_codes::CopyTruncated(out,
-                                 serial ? libftdi_codes::MaxSerialChars
-                                        : libftdi_codes::MaxDescriptionChars,
-                                 text);
+    libftdi_codes::CopyTruncated(
+        out, serial ? libftdi_codes::MaxSerialChars : libftdi_codes::MaxDescriptionChars, text);
     return ftd::Ok;
 }
 
@@ -542,7 +540,9 @@ FT_STATUS LibftdiDriver::SetDataCharacteristics(FT_HANDLE handle, uint8_t wordLe
         if (Device *d = Find(handle)) {
             std::lock_guard lock(d->mutex);
             d->error.Set("SetDataCharacteristics", "unknown line code",
-                         !bits ? wordLength : !stop ? stopBits : parity);
+                         !bits   ? wordLength
+                         : !stop ? stopBits
+                                 : parity);
         }
         return ftd::InvalidParameter;
     }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The driver seam over libftdi1 (Linux, macOS). Listing reads the USB
 // string descriptors only: it never detaches a kernel driver or claims an
 // interface, so unrelated FTDI serial ports stay usable. Only an open takes
@@ -26,14 +27,14 @@ namespace libftdi_codes {
 // The libftdi call whose result is being mapped: the same negative number
 // means different things for different calls.
 enum class Call : uint8_t {
-    Init,           // ftdi_new / libusb_init
-    FindAll,        // ftdi_usb_find_all
-    GetStrings,     // ftdi_usb_get_strings
-    OpenDev,        // ftdi_usb_open_dev
-    Close,          // ftdi_usb_close
-    SetBaudRate,    // ftdi_set_baudrate
+    Init,            // ftdi_new / libusb_init
+    FindAll,         // ftdi_usb_find_all
+    GetStrings,      // ftdi_usb_get_strings
+    OpenDev,         // ftdi_usb_open_dev
+    Close,           // ftdi_usb_close
+    SetBaudRate,     // ftdi_set_baudrate
     SetLineProperty, // ftdi_set_line_property2
-    Write,          // ftdi_write_data
+    Write,           // ftdi_write_data
 };
 
 // Driver status for a libftdi result (>= 0 is success).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "device/system_driver.h"
 
 #include "device/vendor_driver.h"

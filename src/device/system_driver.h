@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Picks the real driver once at start-up: the vendor driver library when it
 // is installed, else libftdi1 where the program is built with it.
 #pragma once

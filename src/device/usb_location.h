@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where an adapter sits on the USB tree, as one 32-bit location id: the bus
 // number in the top byte, then one nibble per port from the root hub down
 // (up to six levels, ports 1 to 15). Two adapters with the same serial, or

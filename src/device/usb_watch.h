@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tells when FTDI adapters arrive on or leave the USB bus. libusb's hotplug
 // notification serves where the system gives it; the virtual adapters tell
 // of their own plugging. Where nothing notifies (no hotplug support, the

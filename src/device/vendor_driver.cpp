@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "device/vendor_driver.h"
 
 #include <cstdint>
@@ -58,16 +59,20 @@ LibraryHandle OpenLibrary(const char *name, std::string *error)
     // Only the program's own folder and the system folder: never the current
     // folder (a DLL planted beside a document the operator opens) nor PATH.
     const std::wstring wide = WideName(name);
-    HMODULE module = wide.empty() ? nullptr
-                                  : LoadLibraryExW(wide.c_str(), nullptr,
-                                                   LOAD_LIBRARY_SEARCH_APPLICATION_DIR |
-                                                       LOAD_LIBRARY_SEARCH_SYSTEM32);
+    HMODULE module =
+        wide.empty()
+            ? nullptr
+            : LoadLibraryExW(wide.c_str(), nullptr,
+                             LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
     if (!module && error)
         *error = std::string(name) + ": not loaded (error " + std::to_string(GetLastError()) + ")";
     return module;
 }
 
-void CloseLibrary(LibraryHandle library) { FreeLibrary(library); }
+void CloseLibrary(LibraryHandle library)
+{
+    FreeLibrary(library);
+}
 
 template <typename Fn> Fn Symbol(LibraryHandle library, const char *name)
 {
@@ -88,7 +93,10 @@ LibraryHandle OpenLibrary(const char *name, std::string *error)
     return library;
 }
 
-void CloseLibrary(LibraryHandle library) { dlclose(library); }
+void CloseLibrary(LibraryHandle library)
+{
+    dlclose(library);
+}
 
 template <typename Fn> Fn Symbol(LibraryHandle library, const char *name)
 {
@@ -143,8 +151,7 @@ const char *Resolve(LibraryHandle library, VendorCalls &calls)
 
 class VendorDriver final : public FtdiDriver {
 public:
-    VendorDriver(LibraryHandle library, const VendorCalls &calls)
-        : library_(library), calls_(calls)
+    VendorDriver(LibraryHandle library, const VendorCalls &calls) : library_(library), calls_(calls)
     {
     }
     ~VendorDriver() override { CloseLibrary(library_); }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The driver seam over the FTDI vendor driver library, loaded at run time
 // when it is installed: FTD2XX.DLL on Windows, libftd2xx.so on Linux,
 // libftd2xx.dylib on macOS. Nothing of the vendor's is built in; each call

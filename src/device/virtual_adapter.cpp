@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "device/virtual_adapter.h"
 
 #include "device/usb_location.h"
@@ -353,8 +354,8 @@ uint32_t VirtualDriver::RealCount()
 
 uint32_t VirtualDriver::PluggedCount() const
 {
-    return static_cast<uint32_t>(std::count_if(adapters_.begin(), adapters_.end(),
-                                               [](const VirtualAdapter &a) { return a.Plugged(); }));
+    return static_cast<uint32_t>(std::count_if(
+        adapters_.begin(), adapters_.end(), [](const VirtualAdapter &a) { return a.Plugged(); }));
 }
 
 VirtualAdapter *VirtualDriver::Listed(uint32_t index)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // In-process adapters for trying the program without hardware, for tests and
 // for benchmarks. Each one decodes what it is given as it comes into the DMX
 // frames that would be on the line, in bounded memory: running statistics,
@@ -20,15 +21,23 @@ enum class VirtualKind : uint8_t { Open, Pro };
 
 // One frame as the line carried it.
 struct DecodedFrame {
-    uint64_t number = 0;         // 1 for the first frame since the adapter was created
-    int64_t firstCallNs = 0;     // steady clock: break on (Open) or header write (Pro)
-    int64_t breakNs = 0;         // Open only: break on to break off
+    uint64_t number = 0;          // 1 for the first frame since the adapter was created
+    int64_t firstCallNs = 0;      // steady clock: break on (Open) or header write (Pro)
+    int64_t breakNs = 0;          // Open only: break on to break off
     int64_t markAfterBreakNs = 0; // Open only: break off to data write
-    uint16_t length = 0;         // data bytes, start code included
+    uint16_t length = 0;          // data bytes, start code included
     std::array<uint8_t, 513> data{};
 };
 
-enum class VirtualCall : uint8_t { Open, Close, Write, BaudRate, DataCharacteristics, BreakOn, BreakOff };
+enum class VirtualCall : uint8_t {
+    Open,
+    Close,
+    Write,
+    BaudRate,
+    DataCharacteristics,
+    BreakOn,
+    BreakOff
+};
 
 struct VirtualTraceEntry {
     VirtualCall call{};
@@ -123,7 +132,14 @@ private:
     DecodedFrame current_{};
     bool breakOn_ = false;
     int64_t breakOnAt_ = -1, breakOffAt_ = -1;
-    enum class ProState : uint8_t { Start, Label, LenLo, LenHi, Data, End } proState_ = ProState::Start;
+    enum class ProState : uint8_t {
+        Start,
+        Label,
+        LenLo,
+        LenHi,
+        Data,
+        End
+    } proState_ = ProState::Start;
     uint8_t proLabel_ = 0;
     uint16_t proLength_ = 0, proFill_ = 0;
 };

@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "pages/adapter_group.h"
 
-#include "pages/page_host.h"
 #include "device/usb_watch.h"
+#include "pages/page_host.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -11,8 +12,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardItemModel>
-#include <QStyledItemDelegate>
 #include <QStylePainter>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QTreeView>
 
@@ -104,8 +105,7 @@ AdapterGroup::AdapterGroup(OutputControl &output, const AdapterActions &actions,
     edDongleList = list;
     edDongleList->setObjectName(QStringLiteral("edDongleList"));
     edDongleList->setGeometry(6, 42, 120, 24);
-    edDongleList->setPlaceholderText(
-        tr("No adapter found: plug one in and press Rescan"));
+    edDongleList->setPlaceholderText(tr("No adapter found: plug one in and press Rescan"));
     // Two columns in the drop-down: description and serial number.
     constexpr int DescriptionWidth = 150;
     constexpr int SerialWidth = 75;
@@ -139,7 +139,8 @@ AdapterGroup::AdapterGroup(OutputControl &output, const AdapterActions &actions,
     // The list follows the bus while no adapter is open: notified where the
     // system tells, else listed again once a second while it is showing.
     Watch = WatchUsbAdapters([this] {
-        QMetaObject::invokeMethod(this, [this] { FollowTheBus(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { FollowTheBus(); }, Qt::QueuedConnection);
     });
     auto *poll = new QTimer(this);
     poll->setInterval(ListAgainEveryMs);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The "USB Adapter" group: the adapter kind ("DMX Open" or "DMX Pro"), the
 // list of attached adapters of that kind, Rescan, and opening or closing the
 // chosen adapter through the window's output. The window owns the four

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "pages/chase_logic.h"
 
 #include "pages/level_fill.h"
@@ -37,8 +38,8 @@ int PreviousChaseChannel(int channel, int grouping, int startChannel, int endCha
         return channel < 2 || channel > 4 ? 4 : channel - 1;
     const int g = ChaseGroupSize(grouping);
     if (int64_t{channel} - g < startChannel)
-        return static_cast<int>(std::max<int64_t>(int64_t{endChannel} - g + 1,
-                                                  std::numeric_limits<int>::min()));
+        return static_cast<int>(
+            std::max<int64_t>(int64_t{endChannel} - g + 1, std::numeric_limits<int>::min()));
     return channel - g;
 }
 
@@ -60,15 +61,14 @@ int FillChasePattern(TPageBuffer &levels, int channel, int grouping, int startCh
         if (grouping <= 0)
             return LightSeries(levels, ClipSeries(i, 3, endChannel), level);
         return LightSeries(
-            levels, ClipSeries(channel, 1, int64_t{channel} + ChaseGroupSize(grouping) - 1),
-            level);
+            levels, ClipSeries(channel, 1, int64_t{channel} + ChaseGroupSize(grouping) - 1), level);
     }
 }
 
 int PublishChaseStep(int channel, uint8_t level)
 {
-    const int lit = FillChasePattern(ChaseLevels, channel, ChaseGrouping, StartChannel,
-                                     EndChannel, level);
+    const int lit =
+        FillChasePattern(ChaseLevels, channel, ChaseGrouping, StartChannel, EndChannel, level);
     OutputFrame.CopyChannelsFrom(ChaseLevels.data());
     return lit;
 }

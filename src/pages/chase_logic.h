@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Step arithmetic and pattern of the chaser, free of widgets. Channel is the
 // chaser's current step: a phase (1..3 "RGB", 1..4 "RGBW 3CH" / "RGBW 4CH")
 // in the colour groupings, the first lit channel in the channel groupings
@@ -14,11 +15,14 @@
 
 // Texts of the grouping list; the item index is ChaseGrouping.
 inline constexpr std::array<std::string_view, MaxChaseGrouping + 1> ChaseGroupingItems = {
-    "RGB", "RGBW 3CH", "RGBW 4CH", "1", "2",  "3",  "4",  "5",  "6",  "7",
+    "RGB", "RGBW 3CH", "RGBW 4CH", "1",  "2",  "3",  "4",  "5",  "6", "7",
     "8",   "9",        "10",       "11", "12", "13", "14", "15", "16"};
 
 // Width of the block of a channel grouping; 0 for a colour grouping.
-constexpr int ChaseGroupSize(int grouping) { return grouping > 2 ? grouping - 2 : 0; }
+constexpr int ChaseGroupSize(int grouping)
+{
+    return grouping > 2 ? grouping - 2 : 0;
+}
 
 // ChaseGrouping for a list item index: no selection (-1) gives "RGB", and an
 // index past the list the last item.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "pages/chaser_page.h"
 
 #include "pages/chase_logic.h"

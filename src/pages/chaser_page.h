@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The "Chaser" page: a moving pattern over the channels, stepped by the
 // chase timer while running, or by Fwd and Back while paused. Every rebuild
 // writes all of ChaseLevels and copies it into the live frame. The window

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Small builders for the controls the pages share, so every spin edit,
 // track bar and toggle button is made the same way.
 #pragma once
@@ -24,8 +25,7 @@ QSpinBox *MakeSpin(QWidget *parent, const char *name, SpinRange range, int value
 QSlider *MakeVerticalSlider(QWidget *parent, const char *name, int min, int max, int value,
                             QRect geometry);
 QPushButton *MakeToggle(QWidget *parent, const char *name, QRect geometry);
-QLabel *MakeLabel(QWidget *parent, const QString &text, QRect geometry,
-                  const char *name = nullptr);
+QLabel *MakeLabel(QWidget *parent, const QString &text, QRect geometry, const char *name = nullptr);
 
 // Sets the caption of every control under root that has no room for it at
 // its font (a larger desktop font) a little smaller, down to a readable

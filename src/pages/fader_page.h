@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The "Faders" page: twelve faders over a window of twelve channels that
 // starts at FaderStart, and all 512 channels on or off at once. Each change
 // goes into FaderLevels and the live frame together. User-interface thread

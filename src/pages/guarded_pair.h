@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A spin edit and a track bar that show one value. Each follows the other
 // under one guard, so the change event that following raises on the partner
 // is known as an echo and does not follow back. The pages call these from

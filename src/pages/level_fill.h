@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Level writes of the "RGB / Single" page and the faders. Each write goes into
 // the page's own buffer and into OutputFrame together, so the live frame
 // follows the page in front. Only channels 1..512 are ever written: slot 0 is
@@ -26,7 +27,10 @@ struct TChannelSeries {
 TChannelSeries ClipSeries(int64_t first, int64_t step, int64_t last);
 
 // 0 for a level of 128 or more, else 255 (the "TGL" buttons).
-constexpr uint8_t ToggleLevel(int level) { return level >= 128 ? 0 : 255; }
+constexpr uint8_t ToggleLevel(int level)
+{
+    return level >= 128 ? 0 : 255;
+}
 
 // One channel (a fader).
 int WriteLevel(TPageBuffer &page, int channel, uint8_t level);

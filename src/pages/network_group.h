@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The network output group: the kind ("sACN" or "Art-Net"), the interface to
 // send from, the universe (Art-Net: the port address, shown as net, sub-net
 // and universe), the destination, the sACN priority and source name, the

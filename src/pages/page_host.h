@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the control pages ask of the window they sit in, one small interface
 // per page. The window implements them; a page knows nothing else of it.
 // User-interface thread only.

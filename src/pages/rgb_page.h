@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The "RGB / Single" page's level controls: the group "RGB" writes the red,
 // green and blue series of three-channel fixtures from StartChannel, the
 // group "Single" every channel of the working range. Each change goes into

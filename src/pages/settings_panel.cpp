@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "pages/settings_panel.h"
 
 #include "core/global.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The output settings panel: channel range, frame interval, start code,
 // length limit, display format and "Defaults". Its handlers copy the
 // controls into the shared settings; the spin edits only ever hold values

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The chase timer: a timer of the user-interface thread whose next tick comes
 // one full interval after the previous tick's work has ended. Setting a
 // different interval while it is enabled restarts the wait; setting the same

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "send/level_syntax.h"
 
 #include "core/ascii.h"

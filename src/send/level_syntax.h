@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The sender's compact level syntax: whitespace-separated assignments
 // CHANNELS=LEVEL, applied in order. CHANNELS is "all" or a comma list of
 // channels and ranges (5, 10-20); LEVEL is 0..255 or a percentage (50%).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // pelmar-send: drives one adapter from the command line through the same
 // engine and driver layer as the Pelmar window.
 #include "device/virtual_adapter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The sender's command line: what to do, which adapter, how to send, and the
 // levels to start with.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "send/sender.h"
 
 #include "core/adapter_connection.h"
@@ -243,7 +244,8 @@ public:
     LevelReader(int fd, SendConsole &console)
         : input_(std::make_shared<LineInput>(console))
 #ifndef _WIN32
-        , fd_(fd)
+          ,
+          fd_(fd)
 #endif
     {
 #ifdef _WIN32
@@ -264,7 +266,10 @@ public:
         thread_ = std::thread([this] { Run(); });
 #endif
     }
-    ~LevelReader() { Finish(); }
+    ~LevelReader()
+    {
+        Finish();
+    }
     // Ends the reading; no level changes after it returns.
     void Finish()
     {
@@ -279,8 +284,14 @@ public:
     LevelReader &operator=(const LevelReader &) = delete;
 
     // Lines rejected and whether reading failed; any thread.
-    int Rejected() const { return input_->Rejected(); }
-    bool Failed() const { return input_->Failed(); }
+    int Rejected() const
+    {
+        return input_->Rejected();
+    }
+    bool Failed() const
+    {
+        return input_->Failed();
+    }
 
 private:
 #ifdef _WIN32

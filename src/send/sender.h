@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The sender's work without a window: list the adapters, or open one and
 // send frames through the engine (frame timer, output thread, closing steps)
 // until a duration has passed or a stop is requested.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A one-way stop request that a signal handler may raise: an atomic flag and
 // a self-pipe whose read end becomes readable (Windows: an event that is
 // set), so waiting threads wake at once without polling.
@@ -17,14 +18,23 @@ public:
     // False when the pipe (the event) could not be made; then nothing can
     // wait on it.
 #ifdef _WIN32
-    bool Valid() const { return event_ != nullptr; }
+    bool Valid() const
+    {
+        return event_ != nullptr;
+    }
 #else
-    bool Valid() const { return readFd_ >= 0; }
+    bool Valid() const
+    {
+        return readFd_ >= 0;
+    }
 #endif
 
     // Async-signal-safe; any thread. Later requests change nothing.
     void Request() const noexcept;
-    bool Requested() const noexcept { return requested_.load(std::memory_order_acquire); }
+    bool Requested() const noexcept
+    {
+        return requested_.load(std::memory_order_acquire);
+    }
 
     // Waits until a stop is requested or the deadline (none: forever) has
     // passed; true when a stop was requested. Any thread.
@@ -32,7 +42,10 @@ public:
 
 #ifndef _WIN32
     // Readable once a stop has been requested (never drained); for poll().
-    int ReadFd() const { return readFd_; }
+    int ReadFd() const
+    {
+        return readFd_;
+    }
 #endif
 
 private:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The stop request and the console's stop events on Windows.
 #include "send/stop_request.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "views/output_status_bar.h"
 
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The main window's status bar: what goes out, at a glance. One label per
 // item, each with an objectName: stState, stAdapter, stRate, stSlots,
 // stTiming, stFailures (hidden while 0) and stWarning (amber, hidden while

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One panel of a status line. It keeps its text exactly as set; a text that
 // begins with the highlight markup is drawn without the markup on yellow.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "views/universe_data.h"
 
 #include "core/global.h"
@@ -93,9 +94,9 @@ public:
             painter->setFont(option.font);
             // Channels beyond the frame's end are not sent: drawn greyed.
             const bool sent = TUniverseModel::ChannelSent(TUniverseModel::ChannelOf(index));
-            painter->setPen(option.palette.color(sent ? group : QPalette::Disabled,
-                                                 selected ? QPalette::HighlightedText
-                                                          : QPalette::Text));
+            painter->setPen(
+                option.palette.color(sent ? group : QPalette::Disabled,
+                                     selected ? QPalette::HighlightedText : QPalette::Text));
             painter->drawStaticText(
                 QPointF(option.rect.right() - CellPadding - size.width(),
                         option.rect.top() + (option.rect.height() - size.height()) / 2),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The channel data window: the 512 levels of the live frame as a 32 x 16
 // table in the chosen display format, and a status line with the start code,
 // the current channel's level in three notations and the frame size.

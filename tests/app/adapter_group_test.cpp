@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "main_window_fixture.h"
 
 #include "core/global.h"
@@ -272,9 +273,11 @@ TEST_F(AdapterGroup, AnAdapterThatFailsNowAndThenShowsOneBoxAtATime)
         if (++shown == 1) {
             const uint64_t failed = session.FramesFailed();
             const uint64_t sent = session.FramesSent();
-            waited = QTest::qWaitFor([&] { // the event loop runs, as under a modal box
-                return session.FramesFailed() >= failed + 6 && session.FramesSent() >= sent + 6;
-            }, 10000);
+            waited = QTest::qWaitFor(
+                [&] { // the event loop runs, as under a modal box
+                    return session.FramesFailed() >= failed + 6 && session.FramesSent() >= sent + 6;
+                },
+                10000);
             nestedBoxes = static_cast<int>(messages.size()) - 1;
         }
         return QMessageBox::Ok;
@@ -285,7 +288,8 @@ TEST_F(AdapterGroup, AnAdapterThatFailsNowAndThenShowsOneBoxAtATime)
     driver.FailAtRandom(0, 3);
     EXPECT_TRUE(waited);
     EXPECT_EQ(nestedBoxes, 0);
-    EXPECT_NE(messages[1].text.indexOf(" more output failure(s) while the last message was open."), -1)
+    EXPECT_NE(messages[1].text.indexOf(" more output failure(s) while the last message was open."),
+              -1)
         << messages[1].text.toStdString();
     ClickOpenClose();
 }
@@ -363,10 +367,9 @@ Ink InkIn(const QImage &image, QRect part)
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
             ++counts[image.pixel(x, y)];
-    const QColor background(
-        std::max_element(counts.begin(), counts.end(), [](auto &a, auto &b) {
-            return a.second < b.second;
-        })->first);
+    const QColor background(std::max_element(counts.begin(), counts.end(), [](auto &a, auto &b) {
+                                return a.second < b.second;
+                            })->first);
     Ink ink;
     for (const auto &[rgb, count] : counts) {
         const QColor colour(rgb);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "pages_fixture.h"
 
 #include "pages/step_timer.h"
@@ -67,7 +68,9 @@ TEST_F(ChaserPage, StepsThroughTheGroupings)
         int start, end;
         std::vector<Step> steps;
     } cases[] = {
-        {"RGB", 1, 512,
+        {"RGB",
+         1,
+         512,
          {{F, 1, Series(1, 3, 511)},
           {F, 2, Series(2, 3, 512)},
           {F, 3, Series(3, 3, 510)},
@@ -75,7 +78,9 @@ TEST_F(ChaserPage, StepsThroughTheGroupings)
           {B, 3, Series(3, 3, 510)},
           {B, 2, Series(2, 3, 512)}}},
         {"4", 1, 512, {{F, 4, {4, 5, 6, 7}}, {B, 509, {509, 510, 511, 512}}}},
-        {"3", 1, 10,
+        {"3",
+         1,
+         10,
          {{R, 1, {1, 2, 3}},
           {F, 4, {4, 5, 6}},
           {F, 7, {7, 8, 9}},
@@ -85,9 +90,13 @@ TEST_F(ChaserPage, StepsThroughTheGroupings)
           {B, 2, {2, 3, 4}},
           {B, 8, {8, 9, 10}}}},
         {"RGBW 4CH", 1, 512, {{B, 4, Series(4, 4, 512)}, {F, 1, Series(1, 4, 509)}}},
-        {"RGBW 3CH", 1, 3,
+        {"RGBW 3CH",
+         1,
+         3,
          {{F, 1, {1}}, {F, 2, {2}}, {F, 3, {3}}, {F, 4, AllChannels()}, {F, 1, {1}}}},
-        {"RGBW 3CH", 2, 20,
+        {"RGBW 3CH",
+         2,
+         20,
          {{F, 1, Series(2, 3, 20)},
           {F, 2, Series(3, 3, 18)},
           {F, 3, AllChannels()},
@@ -286,8 +295,8 @@ TEST_F(ChaserPage, RunAndPauseEnableTheOtherActions)
             const char *action, *button;
             bool enabled;
         } controls[] = {
-            {"actChaseRun", "btChaseStart", s.run},    {"actChasePause", "btChasePause", s.pause},
-            {"actChaseReset", "btChaseStop", true},    {"actChaseStepFwd", "btChaseStep", s.fwd},
+            {"actChaseRun", "btChaseStart", s.run},  {"actChasePause", "btChasePause", s.pause},
+            {"actChaseReset", "btChaseStop", true},  {"actChaseStepFwd", "btChaseStep", s.fwd},
             {"actChaseStepBack", "BitBtn1", s.back},
         };
         for (const auto &c : controls) {

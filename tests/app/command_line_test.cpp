@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "app/command_line.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +17,11 @@ TEST(CommandLine, UnknownParametersAreTheOnesNoSwitchClaims)
         {"own switches", {"--virtual-adapters", "--help", "-h", "--version", "-debug"}, {}},
         {"debug inside any parameter", {"abc-debugxyz", "--no-debug"}, {}},
         {"debug letter case counts", {"-Debug"}, {"-Debug"}},
-        {"unknown kept in order", {"--bogus", "-debug", "x", "--virtual"}, {"--bogus", "x", "--virtual"}},
-        {"near misses", {"--virtual-adapters=1", "-version", "--HELP"},
+        {"unknown kept in order",
+         {"--bogus", "-debug", "x", "--virtual"},
+         {"--bogus", "x", "--virtual"}},
+        {"near misses",
+         {"--virtual-adapters=1", "-version", "--HELP"},
          {"--virtual-adapters=1", "-version", "--HELP"}},
     };
     for (const Row &row : rows) {
@@ -33,7 +37,8 @@ TEST(CommandLine, WarningIsOneLineNamingTheParameter)
         const char *warning;
     };
     const Row rows[] = {
-        {"--bogus", "pelmar: unknown switch \"--bogus\" ignored (pelmar --help lists the switches)"},
+        {"--bogus",
+         "pelmar: unknown switch \"--bogus\" ignored (pelmar --help lists the switches)"},
         {"x", "pelmar: unknown parameter \"x\" ignored (pelmar --help lists the switches)"},
         {"-a\nb\tc",
          "pelmar: unknown switch \"-a?b?c\" ignored (pelmar --help lists the switches)"},

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Both programs as a person calls them: --version prints the version and ends;
 # an unknown switch is named on standard error while the window starts all the
 # same and, on SIGTERM, closes in order (its settings file is written).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "pages_fixture.h"
 
 #include <QAction>
@@ -19,10 +20,7 @@ protected:
         ShowPage(FadersTab);
     }
 
-    static QByteArray Name(const char *kind, int fader)
-    {
-        return kind + QByteArray::number(fader);
-    }
+    static QByteArray Name(const char *kind, int fader) { return kind + QByteArray::number(fader); }
     QSpinBox *Edit(int fader) { return Find<QSpinBox>(Name("edFader", fader).constData()); }
     QSlider *Slider(int fader) { return Find<QSlider>(Name("slFader", fader).constData()); }
     void SetStart(int channel) { Find<QSpinBox>("edFaderStart")->setValue(channel); }
@@ -112,8 +110,7 @@ TEST_F(FaderPage, ToggleButtons)
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << "fader " << c.fader << " at " << c.before);
         Edit(c.fader)->setValue(c.before);
-        QTest::mouseClick(Find<QPushButton>(Name("btToggle", c.fader).constData()),
-                          Qt::LeftButton);
+        QTest::mouseClick(Find<QPushButton>(Name("btToggle", c.fader).constData()), Qt::LeftButton);
         EXPECT_EQ(Edit(c.fader)->value(), c.after);
         EXPECT_EQ(Slider(c.fader)->value(), c.after);
         const int channel = 100 + c.fader - 1;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Shortcuts, names for assistive tools, tooltips and the tab order.
 #include "pages_fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "main_window_fixture.h"
 
 #include "app/device_reports.h"
@@ -17,8 +18,7 @@ void MainWindowTest::SetUp()
     SetMessagePresenter([this](QWidget *parent, QMessageBox::Icon icon, const QString &text,
                                QMessageBox::StandardButtons buttons,
                                QMessageBox::StandardButton defaultButton) {
-        messages.push_back({icon, text, buttons, defaultButton,
-                            parent && parent == window.get()});
+        messages.push_back({icon, text, buttons, defaultButton, parent && parent == window.get()});
         return answer;
     });
 }
@@ -50,4 +50,7 @@ QString MainWindowTest::SettingsFolder() const
     return configHome.path() + QStringLiteral("/Vestrand/Pelmar/");
 }
 
-void MainWindowTest::Pump() { QCoreApplication::processEvents(); }
+void MainWindowTest::Pump()
+{
+    QCoreApplication::processEvents();
+}

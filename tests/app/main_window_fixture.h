@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A main window on a fresh settings folder, with a recording driver and the
 // modal boxes answered by the test.
 #pragma once

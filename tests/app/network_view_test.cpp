@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The window's network output and output options: Network.xml beside
 // Settings.xml, and sACN sent through the window, received on loopback only.
 #include "main_window_fixture.h"
@@ -59,7 +60,8 @@ TEST_F(NetworkView, ABrokenNetworkFileIsReportedKeptAsideAndReplaced)
 
     Open();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_TRUE(messages[0].text.startsWith("The network settings file could not be read")) << messages[0].text.toStdString();
+    EXPECT_TRUE(messages[0].text.startsWith("The network settings file could not be read"))
+        << messages[0].text.toStdString();
     EXPECT_TRUE(Find<QAction>("actReopenAfterUnplug")->isChecked()); // the default
     Close();
     EXPECT_EQ(FileBytes("Network.xml.bak"), broken);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "main_window_fixture.h"
 
 #include "core/global.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The main window for tests of its control pages: page selection, a fresh
 // window per table row, and the levels of a buffer grouped for comparison.
 #pragma once
@@ -48,7 +49,10 @@ inline std::vector<int> AllBut(const std::vector<int> &left)
     return channels;
 }
 
-inline std::vector<int> AllChannels() { return Series(MinChannel, 1, MaxChannel); }
+inline std::vector<int> AllChannels()
+{
+    return Series(MinChannel, 1, MaxChannel);
+}
 
 class PagesTest : public MainWindowTest {
 protected:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Bringing a page forward, and the pages' layout.
 #include "pages_fixture.h"
 
@@ -154,8 +155,8 @@ void ExpectNothingCutOffOrCovered(QTabWidget *pages, const QString &pictureName)
             EXPECT_TRUE(*fits) << Named(w) << " is cut off";
             EXPECT_TRUE(parent->rect().contains(place)) << Named(w) << " sticks out";
             for (const QWidget *other : siblings[parent])
-                EXPECT_FALSE(place.intersects(QRect(other->mapTo(parent, QPoint(0, 0)),
-                                                    other->size())))
+                EXPECT_FALSE(
+                    place.intersects(QRect(other->mapTo(parent, QPoint(0, 0)), other->size())))
                     << Named(w) << " covers " << Named(other);
             siblings[parent].push_back(w);
         }

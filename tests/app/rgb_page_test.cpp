@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "pages_fixture.h"
 
 #include <QPushButton>
@@ -101,8 +102,8 @@ TEST_F(RgbPage, ToggleButtons)
         int channel; // first channel of the colour, range 1..512
         int before, after;
     } cases[] = {
-        {"btToggleRed", "edRed", 1, 127, 255},  {"btToggleRed", "edRed", 1, 128, 0},
-        {"btToggleRed", "edRed", 1, 0, 255},    {"btToggleRed", "edRed", 1, 255, 0},
+        {"btToggleRed", "edRed", 1, 127, 255},   {"btToggleRed", "edRed", 1, 128, 0},
+        {"btToggleRed", "edRed", 1, 0, 255},     {"btToggleRed", "edRed", 1, 255, 0},
         {"btToggleGreen", "edGreen", 2, 0, 255}, {"btToggleBlue", "edBlue", 3, 200, 0},
     };
     for (const auto &c : cases) {

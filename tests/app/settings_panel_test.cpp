@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "pages_fixture.h"
 
 #include "views/status_panel.h"
@@ -68,8 +69,8 @@ protected:
     Values Shown()
     {
         const auto items = Find<QGroupBox>("gbDisplayFormat")->findChildren<QRadioButton *>();
-        const auto checked = std::find_if(items.begin(), items.end(),
-                                          [](const QRadioButton *item) { return item->isChecked(); });
+        const auto checked = std::find_if(
+            items.begin(), items.end(), [](const QRadioButton *item) { return item->isChecked(); });
         return {start->value(),
                 end->value(),
                 delay->value(),
@@ -80,8 +81,8 @@ protected:
     }
     static Values Held()
     {
-        return {StartChannel,  EndChannel,    FrameDelay, OutputFrame.StartCode(),
-                LimitLength,   DisplayFormat, FaderStart};
+        return {StartChannel, EndChannel,    FrameDelay, OutputFrame.StartCode(),
+                LimitLength,  DisplayFormat, FaderStart};
     }
     static constexpr Values Defaults{1, 512, 30, 0, false, 0, 1};
 
@@ -140,26 +141,66 @@ TEST_F(SettingsPanel, TypedValuesApplyInRangeAndBecomeTheNearestLimit)
         std::vector<std::string> steps;
         std::string shown; // the edit's text at the end
     } cases[] = {
-        {"digits into End pull Start along only as far as needed", "edEndChannel",
-         {"5", "0"}, Finish::Leave, {"5-5 0", "5-50 0", "5-50 0"}, "50"},
-        {"above the range into End", "edEndChannel", {"6", "0", "0"}, Finish::Leave,
-         {"6-6 0", "6-60 0", "6-512 0", "6-512 0"}, "512"},
-        {"above the range into Start", "edStartChannel", {"9", "9", "9"}, Finish::None,
-         {"9-300 0", "99-300 0", "512-512 0"}, "512"},
-        {"above the range into Start Code", "edStartCode", {"3", "0", "0"}, Finish::Enter,
-         {"100-300 3", "100-300 30", "100-300 255", "100-300 255"}, "255"},
-        {"more digits above the range", "edEndChannel", {"5", "1", "2", "0"}, Finish::None,
-         {"5-5 0", "5-51 0", "5-512 0", "5-512 0"}, "512"},
-        {"0 into Start, then left", "edStartChannel", {"0"}, Finish::Leave,
-         {"100-300 0", "1-300 0"}, "1"},
-        {"0 into Start, then Enter", "edStartChannel", {"0"}, Finish::Enter,
-         {"100-300 0", "1-300 0"}, "1"},
-        {"Start cleared, then left", "edStartChannel", {"\b"}, Finish::Leave,
-         {"100-300 0", "1-300 0"}, "1"},
-        {"End cleared, then typed anew", "edEndChannel", {"\b", "4", "0", "0"}, Finish::Leave,
-         {"100-300 0", "4-4 0", "4-40 0", "4-400 0", "4-400 0"}, "400"},
-        {"letters are not taken", "edStartCode", {"7", "x", "-"}, Finish::Leave,
-         {"100-300 7", "100-300 7", "100-300 7", "100-300 7"}, "7"},
+        {"digits into End pull Start along only as far as needed",
+         "edEndChannel",
+         {"5", "0"},
+         Finish::Leave,
+         {"5-5 0", "5-50 0", "5-50 0"},
+         "50"},
+        {"above the range into End",
+         "edEndChannel",
+         {"6", "0", "0"},
+         Finish::Leave,
+         {"6-6 0", "6-60 0", "6-512 0", "6-512 0"},
+         "512"},
+        {"above the range into Start",
+         "edStartChannel",
+         {"9", "9", "9"},
+         Finish::None,
+         {"9-300 0", "99-300 0", "512-512 0"},
+         "512"},
+        {"above the range into Start Code",
+         "edStartCode",
+         {"3", "0", "0"},
+         Finish::Enter,
+         {"100-300 3", "100-300 30", "100-300 255", "100-300 255"},
+         "255"},
+        {"more digits above the range",
+         "edEndChannel",
+         {"5", "1", "2", "0"},
+         Finish::None,
+         {"5-5 0", "5-51 0", "5-512 0", "5-512 0"},
+         "512"},
+        {"0 into Start, then left",
+         "edStartChannel",
+         {"0"},
+         Finish::Leave,
+         {"100-300 0", "1-300 0"},
+         "1"},
+        {"0 into Start, then Enter",
+         "edStartChannel",
+         {"0"},
+         Finish::Enter,
+         {"100-300 0", "1-300 0"},
+         "1"},
+        {"Start cleared, then left",
+         "edStartChannel",
+         {"\b"},
+         Finish::Leave,
+         {"100-300 0", "1-300 0"},
+         "1"},
+        {"End cleared, then typed anew",
+         "edEndChannel",
+         {"\b", "4", "0", "0"},
+         Finish::Leave,
+         {"100-300 0", "4-4 0", "4-40 0", "4-400 0", "4-400 0"},
+         "400"},
+        {"letters are not taken",
+         "edStartCode",
+         {"7", "x", "-"},
+         Finish::Leave,
+         {"100-300 7", "100-300 7", "100-300 7", "100-300 7"},
+         "7"},
     };
     auto held = [] {
         return std::to_string(StartChannel) + '-' + std::to_string(EndChannel) + ' ' +

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "main_window_fixture.h"
 
 #include "app/debug_log.h"
@@ -135,7 +136,8 @@ TEST_F(SettingsAtStartup, ChaserValuesAreClampedLikeTrackBarsAndWrittenBackSo)
     EXPECT_EQ(Find<QSpinBox>("edChaseIntensity")->value(), 255);
     EXPECT_EQ(Find<QSlider>("slChaseDelay")->value(), 2);
     Close();
-    EXPECT_TRUE(ReadFile("Settings.xml").contains("<Chaser Intensity=\"255\" Delay=\"2\" Grouping=\"4\""));
+    EXPECT_TRUE(
+        ReadFile("Settings.xml").contains("<Chaser Intensity=\"255\" Delay=\"2\" Grouping=\"4\""));
 }
 
 TEST_F(SettingsAtStartup, AnUnreadableFileIsReportedKeptAndReplacedAtTheNextSave)

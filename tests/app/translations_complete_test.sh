@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: Apache-2.0
 # Every text of the window has its translation in each .ts file: lupdate,
 # run over the sources into a copy, finds nothing new and nothing gone.
 # Usage: translations_complete_test.sh LUPDATE SOURCE_DIR TS_FILE...

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "main_window_fixture.h"
 
 #include "app/device_reports.h"
@@ -31,7 +32,10 @@ protected:
 };
 
 // A caption as read, without the mnemonic's "&" the window adds.
-QString NoMnemonic(QString caption) { return caption.remove('&'); }
+QString NoMnemonic(QString caption)
+{
+    return caption.remove('&');
+}
 
 TEST_F(GermanWindowTest, GermanSystemGetsTheGermanCaptions)
 {
@@ -98,7 +102,8 @@ TEST(Translations, DriverFailuresInTheOperatorsLanguage)
     if (!BuiltWithTranslations())
         GTEST_SKIP() << "built without Qt's translation tools";
     ASSERT_EQ(InstallTranslations(*qApp, QLocale(QLocale::German)), "de");
-    EXPECT_EQ(DeviceReportText(DeviceErrorText("FT_Write", 2)), "FT_Write - Gerät nicht gefunden...");
+    EXPECT_EQ(DeviceReportText(DeviceErrorText("FT_Write", 2)),
+              "FT_Write - Gerät nicht gefunden...");
     EXPECT_EQ(DeviceReportText(DeviceErrorText("FT_Write", 9)),
               "FT_Write Gerät nicht zum Schreiben geöffnet...");
     EXPECT_EQ(DeviceReportText(DeviceErrorText("FT_Open", 4000000000u)),

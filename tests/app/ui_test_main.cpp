@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The window tests run the real windows on the offscreen platform, with the
 // application named by the program's own start-up code.
 #include "app/entry.h"

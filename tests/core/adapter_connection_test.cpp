@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "core/adapter_connection.h"
 #include "core/global.h"
 #include "device/D2XXUnit.h"
@@ -28,9 +29,9 @@ protected:
 TEST(ProDescription, WholeTextLettersWithoutCase)
 {
     const std::pair<const char *, bool> table[] = {
-        {"DMX USB PRO", true},   {"dmx usb pro", true},   {"Dmx Usb Pro", true},
-        {"DMX USB PRO ", false}, {" DMX USB PRO", false}, {"DMX USB PRO2", false},
-        {"DMX  USB PRO", false}, {"DMX_USB_PRO", false},  {"", false},
+        {"DMX USB PRO", true},      {"dmx usb pro", true},   {"Dmx Usb Pro", true},
+        {"DMX USB PRO ", false},    {" DMX USB PRO", false}, {"DMX USB PRO2", false},
+        {"DMX  USB PRO", false},    {"DMX_USB_PRO", false},  {"", false},
         {"FT232R USB UART", false},
     };
     for (auto [text, pro] : table)
@@ -40,8 +41,8 @@ TEST(ProDescription, WholeTextLettersWithoutCase)
 TEST_F(AdapterConnection, ScanKeepsOnlyTheSelectedKindAndLeavesOutUnreadableAdapters)
 {
     driver.adapters = {
-        {"DMX USB PRO", "PRO1"},       {"FT232R USB UART", "A1"}, {"dmx usb pro", "PRO2"},
-        {"DMX USB PRO ", "A2"},        {"Broken", "A3", true},    {"DMX USB PRO", "P3", false, true},
+        {"DMX USB PRO", "PRO1"}, {"FT232R USB UART", "A1"}, {"dmx usb pro", "PRO2"},
+        {"DMX USB PRO ", "A2"},  {"Broken", "A3", true},    {"DMX USB PRO", "P3", false, true},
         {"No serial", ""},
     };
     EXPECT_EQ(Descriptions(ScanAdapters(itDMXOpen)),
@@ -101,8 +102,7 @@ TEST_F(AdapterConnection, CloseSendsTheClosingMessageOnlyToAProAdapter)
     EXPECT_EQ(driver.CallNames(), std::vector<std::string>{"FT_Close"});
     driver.Clear();
     CloseAdapter(itDMXPro);
-    EXPECT_EQ(driver.CallNames(),
-              (std::vector<std::string>{"FT_Write", "FT_Write", "FT_Close"}));
+    EXPECT_EQ(driver.CallNames(), (std::vector<std::string>{"FT_Write", "FT_Write", "FT_Close"}));
     EXPECT_EQ(driver.Written(), (std::vector<uint8_t>{0x7E, 0x05, 0x00, 0x00, 0xE7}));
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "core/global.h"
 #include "core/output.h"
 #include "device/D2XXUnit.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The network kinds through the output session, received on loopback only.
 // Windows' socket headers go before anything that may bring windows.h.
 #ifdef _WIN32

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "core/adapter_connection.h"
 #include "core/global.h"
 #include "core/output_session.h"
@@ -184,8 +185,7 @@ TEST_F(RecordedSession, TheOneMillisecondTimerIsHeldFromTheLineSetUpToTheClose)
 
     ASSERT_EQ(session.Open(row, itDMXOpen), ftd::Ok);
     ASSERT_TRUE(WaitForFrames(2));
-    EXPECT_EQ(timer.events,
-              std::vector<std::string>{"request 1 after FT_SetDataCharacteristics"});
+    EXPECT_EQ(timer.events, std::vector<std::string>{"request 1 after FT_SetDataCharacteristics"});
     ASSERT_EQ(session.Open({"DMX USB PRO", "PRO1"}, itDMXPro), ftd::Ok); // closes the first
     ASSERT_TRUE(WaitForFrames(2));
     session.Close();
@@ -198,7 +198,10 @@ TEST_F(RecordedSession, TheOneMillisecondTimerIsHeldFromTheLineSetUpToTheClose)
                             }));
 }
 
-AdapterRow RowOf(const VirtualAdapter &a) { return {a.Description(), a.Serial()}; }
+AdapterRow RowOf(const VirtualAdapter &a)
+{
+    return {a.Description(), a.Serial()};
+}
 
 TEST_F(VirtualSession, PulledOutWhileSendingThenPluggedBackResumesByItself)
 {
@@ -310,7 +313,9 @@ void ExpectCleanProSession(const std::vector<RecordedCall> &calls)
 {
     bool open = false;
     size_t i = 0;
-    auto write = [&](size_t k) { return calls[k].name == "FT_Write" ? calls[k].bytes : std::vector<uint8_t>{}; };
+    auto write = [&](size_t k) {
+        return calls[k].name == "FT_Write" ? calls[k].bytes : std::vector<uint8_t>{};
+    };
     while (i < calls.size()) {
         const std::string &name = calls[i].name;
         if (name == "FT_OpenEx") {

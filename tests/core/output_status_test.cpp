@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "core/global.h"
 #include "core/output_session.h"
 #include "core/output_status.h"
@@ -30,9 +31,11 @@ TEST(GuardRails, ShownExactlyWhenTheLineLeavesTheStandardOrFixturesIgnoreIt)
         {"Pro at 24 channels", {itDMXPro, 30, 0, 25}, {}},
         {"Pro below 24 channels", {itDMXPro, 30, 0, 24}, {"padded to 24 channels"}},
         {"Open below 24 channels", {itDMXOpen, 30, 0, 24}, {}},
-        {"Open frame longer than the interval", {itDMXOpen, 20, 0, 513},
+        {"Open frame longer than the interval",
+         {itDMXOpen, 20, 0, 513},
          {"frame longer than the interval"}},
-        {"two at once", {itDMXPro, 2000, 0xCF, 2},
+        {"two at once",
+         {itDMXPro, 2000, 0xCF, 2},
          {"interval 2000 ms > 1 s", "start code 0xCF", "padded to 24 channels"}},
     };
     for (const Case &c : cases) {

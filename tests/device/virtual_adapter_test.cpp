@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "device/virtual_adapter.h"
 
 #include <gtest/gtest.h>
@@ -91,8 +92,7 @@ TEST(VirtualAdapter, KeepsOnlyTheLastFramesAndCalls)
     EXPECT_EQ(f.number, 1000u - VirtualAdapter::KeptFrames + 1);
     EXPECT_FALSE(a.LastFrame(f, VirtualAdapter::KeptFrames));
     std::vector<VirtualTraceEntry> calls(VirtualAdapter::KeptCalls + 10);
-    EXPECT_EQ(a.LastCalls(calls.data(), static_cast<int>(calls.size())),
-              VirtualAdapter::KeptCalls);
+    EXPECT_EQ(a.LastCalls(calls.data(), static_cast<int>(calls.size())), VirtualAdapter::KeptCalls);
 }
 
 TEST(VirtualAdapter, CallsAfterCloseAreSeen)

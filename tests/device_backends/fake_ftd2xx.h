@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A stand-in for the vendor driver library, built as a loadable module (on
 // Windows as FTD2XX.DLL beside the test program): it exports the driver
 // calls Pelmar uses, remembers the last one with its arguments, answers with

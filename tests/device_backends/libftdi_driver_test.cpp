@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #ifdef PELMAR_HAVE_LIBFTDI
 
 #include "device/libftdi_driver.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # pelmar-send against a real receiver: OLA's olad, with its E1.31 and Art-Net
 # plugins, inside a private network namespace made here (loopback and a veth
 # pair with addresses from 192.0.2.0/24), so nothing leaves this machine.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "core/global.h"
 #include "pages/chase_logic.h"
 
@@ -14,12 +15,14 @@ namespace {
 
 // Grouping indexes by item text.
 constexpr int RGB = 0, RGBW3 = 1, RGBW4 = 2;
-constexpr int Block(int width) { return width + 2; }
+constexpr int Block(int width)
+{
+    return width + 2;
+}
 
 constexpr uint8_t Level = 200;
 constexpr uint8_t Before = 9;
 constexpr uint8_t Slot0 = 0xA5;
-
 
 // Fills a primed buffer and checks that exactly `lit` is at Level, every other
 // channel at 0 and slot 0 untouched. The buffer lives on the heap, where the
@@ -176,10 +179,8 @@ TEST(ChasePattern, StepsFollowEachOther)
     const Walk walks[] = {
         {"Fwd in RGB before any Run", RGB, 1, 512, 0, true, 1, Series(1, 3, 511)},
         {"Fwd in \"4\" before any Run", Block(4), 1, 512, 0, true, 4, {4, 5, 6, 7}},
-        {"Fwd after Run at start 5 returns to phase 1", RGB, 5, 512, 5, true, 1,
-         Series(5, 3, 512)},
-        {"Back in \"4\" over 1..2 wraps before the universe", Block(4), 1, 2, 1, false, -1,
-         {1, 2}},
+        {"Fwd after Run at start 5 returns to phase 1", RGB, 5, 512, 5, true, 1, Series(5, 3, 512)},
+        {"Back in \"4\" over 1..2 wraps before the universe", Block(4), 1, 2, 1, false, -1, {1, 2}},
         {"Back in \"16\" over 1..512 ends at 512", Block(16), 1, 512, 1, false, 497,
          Series(497, 1, 512)},
     };

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "core/global.h"
 #include "pages/level_fill.h"
 
@@ -15,7 +16,6 @@ constexpr uint8_t Before = 7;
 constexpr uint8_t Level = 200;
 constexpr uint8_t PageSlot0 = 0xA5;
 constexpr uint8_t StartCode = 0x5A;
-
 
 // The page starts at Before with a marked slot 0, so a write to a channel
 // that should stay, or to slot 0, shows. It lives on the heap, where the
@@ -113,12 +113,9 @@ TEST_F(LevelFill, SingleChannelWritesOnlyChannelsOfTheUniverse)
         std::vector<int> lit;
     };
     const Case cases[] = {
-        {"first", 1, {1}},
-        {"fader 12 at start 501", 501 + 12 - 1, {512}},
-        {"start code slot", 0, {}},
-        {"past the universe", 513, {}},
-        {"negative", -1, {}},
-        {"lowest int", INT_MIN, {}},
+        {"first", 1, {1}},          {"fader 12 at start 501", 501 + 12 - 1, {512}},
+        {"start code slot", 0, {}}, {"past the universe", 513, {}},
+        {"negative", -1, {}},       {"lowest int", INT_MIN, {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

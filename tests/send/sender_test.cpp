@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "device/virtual_adapter.h"
 #include "recording_driver.h"
 #include "send/sender.h"
@@ -113,7 +114,7 @@ TEST_F(Sender, ARunOnAVirtualAdapterPutsTheLevelsOnTheWireInBothFramings)
         VirtualDriver fresh;
         out.str("");
         err.str("");
-        std::vector<std::string_view> args = {"--delay", "30",     "--start-code", "0x55",
+        std::vector<std::string_view> args = {"--delay", "30",      "--start-code", "0x55",
                                               "all=10",  "2-4=50%", "8=255"};
         args.insert(args.end(), row.select.begin(), row.select.end());
         const bool pro = row.kind == VirtualKind::Pro;
@@ -443,8 +444,8 @@ TEST_F(Sender, APulledOutAdapterIsOpenedAgainOrWithNoReopenEndsTheRun)
         int status;
         uint64_t opens;
     };
-    for (const Row row : {Row{"reopen", true, seDriverFailure, 2},
-                          Row{"--no-reopen", false, seAdapterFailed, 1}}) {
+    for (const Row row :
+         {Row{"reopen", true, seDriverFailure, 2}, Row{"--no-reopen", false, seAdapterFailed, 1}}) {
         SCOPED_TRACE(row.name);
         VirtualDriver fresh;
         StopRequest ownStop;
@@ -488,7 +489,8 @@ TEST_F(Sender, StatusPrintsTheOutputStatusOnceASecond)
          at != std::string::npos; at = text.find("pelmar-send: status: ", at + 1))
         ++lines;
     EXPECT_EQ(lines, 2u) << text;
-    EXPECT_NE(text.find(" fps | 513 slots | warning: start code 0xCC\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(" fps | 513 slots | warning: start code 0xCC\n"), std::string::npos)
+        << text;
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The settings folder under the user's application-data folder, for a user
 // whose folder name no 8-bit code page holds; the settings file is written,
 // replaced and kept as .bak there.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "core/xml_values.h"
 
 #include <gtest/gtest.h>

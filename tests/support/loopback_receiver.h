@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A UDP receiver on a loopback address of its own, for tests of the network
 // kinds: nothing is ever sent beyond loopback.
 #pragma once

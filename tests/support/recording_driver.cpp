@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "recording_driver.h"
 
 #include "device/virtual_adapter.h"
@@ -109,7 +110,10 @@ FT_STATUS RecordingDriver::OpenEx(void *arg, uint32_t flags, FT_HANDLE *handle)
 {
     std::lock_guard lock(mutex_);
     if (flags == ftd::OpenByLocation) // the argument is the location id itself
-        Record({"FT_OpenEx", {flags, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(arg))}, {}, {}});
+        Record({"FT_OpenEx",
+                {flags, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(arg))},
+                {},
+                {}});
     else
         Record({"FT_OpenEx", {flags}, static_cast<const char *>(arg), {}});
     FT_STATUS s = Outcome("FT_OpenEx", false);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A driver that records every call with its arguments and the bytes written,
 // answers from a scripted list of adapters, and fails on demand: scripted
 // statuses for the next calls of one kind, or at random.
@@ -14,10 +15,10 @@
 #include <vector>
 
 struct RecordedCall {
-    std::string name;                // driver call, e.g. "FT_Write"
-    std::vector<uint64_t> args;      // numeric arguments (index, flags, count, codes)
-    std::string text;                // text argument of an open
-    std::vector<uint8_t> bytes;      // bytes of a write
+    std::string name;           // driver call, e.g. "FT_Write"
+    std::vector<uint64_t> args; // numeric arguments (index, flags, count, codes)
+    std::string text;           // text argument of an open
+    std::vector<uint8_t> bytes; // bytes of a write
     int64_t atNs = 0;
     bool operator==(const RecordedCall &) const = default;
 };

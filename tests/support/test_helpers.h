@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Small helpers the engine, page and sender tests share.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Every engine test starts from the process-start state and a quiet driver.
 #include "core/global.h"
 #include "device/D2XXUnit.h"

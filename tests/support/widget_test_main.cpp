@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Widget tests need a QApplication; they run offscreen unless told otherwise.
 #include <QApplication>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "views/universe_data.h"
 
 #include "core/global.h"

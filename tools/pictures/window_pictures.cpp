@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Renders every window picture of docs/ offscreen, on a fresh settings
 // folder. Usage: pelmar_pictures FOLDER
 #include "app/device_reports.h"
