@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: Apache-2.0
-// How long the channel data window takes to refill its 512 cells, shown on
-// the offscreen platform. Reports only.
+// How long the channel data window takes to refill its 512 cells, and the
+// main window's status bar its refresh from a sending session, shown on the
+// offscreen platform. Reports only.
 //
 //   views_bench --benchmark_min_time=0.5
 //
 // Counters: median_us and p99_us per refill (per level step for the sweep).
 #include "core/global.h"
+#include "core/output_session.h"
+#include "device/D2XXUnit.h"
+#include "device/virtual_adapter.h"
+#include "views/output_status_bar.h"
 #include "views/universe_data.h"
 
 #include <QApplication>
@@ -121,6 +126,41 @@ BENCHMARK(BM_LevelSweep)
     ->DenseRange(0, 2)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// One status bar refresh while a session sends "DMX Open" frames at 30 ms
+// with a guard rail showing (start code 0xCC): the sample of the counters,
+// the texts and the labels, with the repaint of the bar that follows.
+void BM_StatusRefresh(benchmark::State &state)
+{
+    VirtualDriver driver;
+    SetActiveDriver(&driver);
+    ResetSharedState();
+    ApplyDefaultSettings();
+    OutputSession session;
+    const VirtualAdapter &adapter = driver.OpenAdapter();
+    if (session.Open({adapter.Description(), adapter.Serial()}, itDMXOpen) != ftd::Ok) {
+        state.SkipWithError("open failed");
+        return;
+    }
+    OutputStatusBar bar;
+    bar.resize(587, bar.sizeHint().height());
+    bar.show();
+    QApplication::processEvents();
+    const OutputSettingsView settings{itDMXOpen, 30, 0xCC, 513};
+    Samples samples;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        bar.Refresh(session, false, settings);
+        bar.repaint();
+        const auto took = Clock::now() - start;
+        state.SetIterationTime(std::chrono::duration<double>(took).count());
+        samples.Add(took);
+    }
+    samples.Report(state);
+    session.Close();
+    SetActiveDriver(nullptr);
+}
+BENCHMARK(BM_StatusRefresh)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
