@@ -75,7 +75,10 @@ void TfmMain::actBlackoutExecute()
 
 void TfmMain::RefreshOutputView()
 {
-    StatusLine->Refresh(Session, Blackout, CurrentOutputSettings(InterfaceType));
+    // The guard rails of the kind on the line: a network output leaves the
+    // USB kind chosen as it was.
+    const uint8_t kind = Session.IsOpen() ? Session.Kind() : InterfaceType.load();
+    StatusLine->Refresh(Session, Blackout, CurrentOutputSettings(kind));
     MarkPageOnTheLine();
     NoteOutputChanges();
 }
