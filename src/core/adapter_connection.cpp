@@ -13,8 +13,10 @@
 #include <mutex>
 
 #ifdef _WIN32
-#include <timeapi.h>
+// windows.h first: timeapi.h needs its types.
 #include <windows.h>
+
+#include <timeapi.h>
 #endif
 
 namespace {
